@@ -1,0 +1,41 @@
+# Shared by scripts/run, scripts/test and scripts/bench: where things are, and the
+# packages every build needs. Installs only what is missing and says nothing when
+# everything is already there.
+
+QUORVEL_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+
+QUORVEL_PACKAGES=(
+    cmake ninja-build g++ clang libclang-rt-14-dev
+    qt6-base-dev libgl-dev fonts-dejavu-core
+    libcli11-dev nlohmann-json3-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    iproute2 util-linux
+)
+
+quorvel_install_packages() {
+    local missing=()
+    local package
+    for package in "${QUORVEL_PACKAGES[@]}" "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$package")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        command -v sudo >/dev/null || { echo "missing packages: ${missing[*]} (run as root to install them)" >&2; return 1; }
+        sudo=(sudo)
+    fi
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# quorvel_build <build dir> [cmake options...]: configure once, then build everything.
+quorvel_build() {
+    local dir="$1"
+    shift
+    cmake -S "$QUORVEL_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+    cmake --build "$dir" -j "$(nproc)"
+}
