@@ -1,0 +1,77 @@
+#include "link/SocketConnect.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/net/MillisecondClock.h"
+
+namespace zr715 {
+namespace {
+
+bool SetBlocking(int socket, bool blocking) {
+    const int flags = fcntl(socket, F_GETFL);
+    if (flags < 0) {
+        return false;
+    }
+    const int wanted = blocking ? (flags & ~O_NONBLOCK) : (flags | O_NONBLOCK);
+    return fcntl(socket, F_SETFL, wanted) == 0;
+}
+
+// Waits for a non-blocking connect to finish; true when it succeeded before `deadline`.
+bool FinishConnect(int socket, std::int64_t deadline) {
+    for (;;) {
+        const std::int64_t left = deadline - platform::MillisecondsSinceStart();
+        if (left <= 0) {
+            return false;
+        }
+        pollfd waiting{socket, POLLOUT, 0};
+        const int ready = poll(&waiting, 1, static_cast<int>(left));
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        if (ready <= 0) {
+            return false;
+        }
+        int error = 0;
+        socklen_t length = sizeof error;
+        return getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+    }
+}
+
+}  // namespace
+
+int ConnectWithin(const std::string& address, std::uint16_t port, std::chrono::milliseconds limit) {
+    sockaddr_in peer{};
+    peer.sin_family = AF_INET;
+    peer.sin_port = htons(port);
+    if (inet_pton(AF_INET, address.c_str(), &peer.sin_addr) != 1) {
+        return kNoSocket;
+    }
+    const std::int64_t deadline = platform::MillisecondsSinceStart() + limit.count();
+    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (socket < 0) {
+        return kNoSocket;
+    }
+    const int result = connect(socket, reinterpret_cast<const sockaddr*>(&peer), sizeof peer);
+    // A non-blocking connect interrupted by a signal goes on in the background, like one
+    // still in progress.
+    const bool connected = result == 0 || ((errno == EINPROGRESS || errno == EINTR) &&
+                                           FinishConnect(socket, deadline));
+    if (!connected || !SetBlocking(socket, true)) {
+        CloseSocket(socket);
+        return kNoSocket;
+    }
+    return socket;
+}
+
+void CloseSocket(int socket) {
+    close(socket);
+}
+
+}  // namespace zr715

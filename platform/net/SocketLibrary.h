@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// Low byte major, high byte minor: 0x0101 is version 1.1.
+inline constexpr std::uint16_t kSocketLibraryVersion11 = 0x0101;
+
+// Starts the socket library asking for `requestedVersion`; on success (returns true) stores the
+// granted version in *grantedVersion. Counts every call. POSIX sockets need no start, so the
+// outcome is whatever the test controls say (by default: success, version 1.1).
+bool SocketLibraryStartup(std::uint16_t requestedVersion, std::uint16_t* grantedVersion);
+
+// Balances one successful start. Counts every call.
+void SocketLibraryCleanup();
+
+struct SocketLibraryTestControls {
+    bool failStartup = false;
+    std::uint16_t grantedVersion = kSocketLibraryVersion11;
+};
+
+void SetSocketLibraryTestControls(const SocketLibraryTestControls& controls);
+// Controls back to their defaults, counts back to 0.
+void ResetSocketLibraryForTests();
+// Calls of SocketLibraryStartup, failed ones included.
+int SocketLibraryStartCount();
+int SocketLibraryCleanupCount();
+// More successful starts than cleanups so far.
+bool SocketLibraryStarted();
+
+}  // namespace platform
