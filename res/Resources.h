@@ -1,0 +1,9 @@
+#pragma once
+
+// Makes the program's dialog templates known to the window layer. Call once before
+// the first dialog is created; the images need no call, they are linked in.
+namespace res {
+
+void RegisterResources();
+
+}  // namespace res
