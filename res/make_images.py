@@ -192,6 +192,9 @@ def draw_logo():
         x = plate_left + 6 + n * 13
         canvas.text(x + 2, plate_top + 27, str(n + 1), SMALL_FONT, SILVER)
         draw_led(canvas, x, plate_top + 33, lit[n])
+
+    # a sunken frame, so the picture sits in the dialog as a panel of its own
+    canvas.bevel(0, 0, 139, 73, GREY, WHITE)
     return canvas
 
 
