@@ -1,0 +1,191 @@
+#include "sim/ClientConnection.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <array>
+#include <cerrno>
+
+#include "sim/CommandInterpreter.h"
+#include "sim/ModuleProtocol.h"
+
+namespace zr715sim {
+
+namespace {
+constexpr std::size_t kReadChunk = 64 * 1024;
+// Reads per readiness event, so one flooding client cannot starve the others.
+constexpr int kReadsPerEvent = 4;
+}  // namespace
+
+ClientConnection::ClientConnection(UniqueFd socket, SessionContext context, Clock::time_point now)
+    : m_socket(std::move(socket)), m_context(context), m_index(context.transcript.AddConnection()) {
+    const Faults faults = m_context.settings.CurrentFaults();
+    if (!faults.noGreeting) {
+        QueueReply(std::string(kGreeting), faults, now);
+        if (faults.twoLineGreeting) {
+            QueueReply(std::string(kSecondGreetingLine), faults, now);
+        }
+    }
+}
+
+short ClientConnection::PollEvents() const {
+    if (m_phase == Phase::Finished) {
+        return 0;
+    }
+    short events = m_output.PendingBytes() < kMaxPendingOutput ? POLLIN : 0;
+    if (m_output.Blocked()) {
+        events |= POLLOUT;
+    }
+    return events;
+}
+
+std::optional<ClientConnection::Clock::time_point> ClientConnection::NextDeadline() const {
+    if (m_phase == Phase::Draining) {
+        return m_drainDeadline;
+    }
+    return m_phase == Phase::Finished ? std::nullopt : m_output.NextDue();
+}
+
+void ClientConnection::OnReadable(Clock::time_point now) {
+    std::array<char, kReadChunk> buffer;
+    for (int reads = 0; reads < kReadsPerEvent && m_phase != Phase::Finished; ++reads) {
+        const ssize_t received = ::recv(Fd(), buffer.data(), buffer.size(), MSG_DONTWAIT);
+        if (received < 0 && errno == EINTR) {
+            continue;
+        }
+        if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            return;
+        }
+        if (received <= 0) {
+            Finish();
+            return;
+        }
+        const std::string_view bytes(buffer.data(), static_cast<std::size_t>(received));
+        m_context.transcript.Record(m_index, bytes);
+        m_lines.Feed(bytes,
+                     [&](const std::string& line, bool overLong) { OnLine(line, overLong, now); });
+        if (m_output.PendingBytes() >= kMaxPendingOutput) {
+            return;
+        }
+    }
+}
+
+void ClientConnection::OnLine(const std::string& line, bool overLong, Clock::time_point now) {
+    if (m_phase == Phase::AwaitingPassword) {
+        const Faults faults = m_context.settings.CurrentFaults();
+        const bool accepted = !overLong && m_context.settings.PasswordMatches(line);
+        QueueReply(std::string(accepted ? kLoginAccepted : kLoginRefused), faults, now);
+        m_phase = accepted ? Phase::LoggedIn : Phase::Refused;
+    } else if (m_phase == Phase::LoggedIn) {
+        OnCommand(line, overLong, now);
+    }
+}
+
+void ClientConnection::OnCommand(const std::string& line, bool overLong, Clock::time_point now) {
+    const Faults faults = m_context.settings.CurrentFaults();
+    ++m_commands;
+    std::optional<std::string> reply;
+    if (!overLong) {
+        reply = m_context.settings.FindReply(line);
+    }
+    if (!reply) {
+        if (overLong) {
+            reply = std::string(kUnknownCommand);
+        } else if (CommandResult result = InterpretCommand(line, m_context.state);
+                   result.endsSession) {
+            EndAfterReplies(faults);
+            return;
+        } else {
+            reply = std::move(result.reply);
+        }
+    }
+    if (!faults.silentAfterLogin) {
+        if (faults.oversizeReply && reply->size() < kOversizeReplyLength) {
+            reply->resize(kOversizeReplyLength, kOversizePadding);
+        }
+        QueueReply(std::move(*reply), faults, now);
+    }
+    if (faults.closeAfterCommands > 0 && m_commands >= faults.closeAfterCommands) {
+        EndAfterReplies(faults);
+    }
+}
+
+void ClientConnection::QueueReply(std::string text, const Faults& faults, Clock::time_point now) {
+    text += m_context.settings.LineEnding();
+    const Clock::time_point due = now + faults.replyDelay;
+    if (!faults.dribble) {
+        m_output.Push(std::move(text), due);
+        return;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        m_output.Push(std::string(1, text[i]), due + kDribblePause * static_cast<int>(i));
+    }
+}
+
+void ClientConnection::EndAfterReplies(const Faults& faults) {
+    m_phase = Phase::Ending;
+    m_endKind = faults.resetInsteadOfClose ? CloseKind::Reset : CloseKind::Graceful;
+}
+
+void ClientConnection::Service(Clock::time_point now) {
+    if (m_phase == Phase::Finished) {
+        return;
+    }
+    if (m_phase == Phase::Draining) {
+        if (now >= m_drainDeadline) {
+            Finish();
+        }
+        return;
+    }
+    if (!m_output.WriteDue(Fd(), now)) {
+        Finish();
+        return;
+    }
+    if (m_phase == Phase::Ending && m_output.Empty()) {
+        CloseNow(m_endKind, now);
+    }
+}
+
+void ClientConnection::SendRaw(const std::string& bytes, Clock::time_point now) {
+    if (IsOpen()) {
+        m_output.Push(bytes, now);
+        Service(now);
+    }
+}
+
+void ClientConnection::Close(CloseKind kind, Clock::time_point now) {
+    if (!IsOpen()) {
+        return;
+    }
+    if (kind == CloseKind::Graceful && !m_output.WriteDue(Fd(), now)) {
+        Finish();
+        return;
+    }
+    CloseNow(kind, now);
+}
+
+bool ClientConnection::IsOpen() const {
+    return m_phase != Phase::Draining && m_phase != Phase::Finished;
+}
+
+void ClientConnection::CloseNow(CloseKind kind, Clock::time_point now) {
+    m_output.Clear();
+    if (kind == CloseKind::Reset) {
+        const linger abortive{1, 0};
+        ::setsockopt(Fd(), SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+        Finish();
+        return;
+    }
+    // FIN now, but keep reading a little: closing with unread input would send a reset.
+    ::shutdown(Fd(), SHUT_WR);
+    m_phase = Phase::Draining;
+    m_drainDeadline = now + kCloseDrainTime;
+}
+
+void ClientConnection::Finish() {
+    m_output.Clear();
+    m_socket.Reset();
+    m_phase = Phase::Finished;
+}
+
+}  // namespace zr715sim

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "sim/LineAssembler.h"
+#include "sim/ModuleState.h"
+#include "sim/OutgoingQueue.h"
+#include "sim/SessionSettings.h"
+#include "sim/TranscriptLog.h"
+#include "sim/UniqueFd.h"
+
+namespace zr715sim {
+
+// What the module shares among its connections.
+struct SessionContext {
+    ModuleState& state;
+    TranscriptLog& transcript;
+    SessionSettings& settings;
+};
+
+enum class CloseKind { Graceful, Reset };
+
+// One client's conversation with the module, on a non-blocking socket. Only the serving
+// thread touches it.
+class ClientConnection {
+  public:
+    using Clock = std::chrono::steady_clock;
+
+    // Queues the greeting.
+    ClientConnection(UniqueFd socket, SessionContext context, Clock::time_point now);
+
+    int Fd() const { return m_socket.Get(); }
+    short PollEvents() const;
+    std::optional<Clock::time_point> NextDeadline() const;
+    void OnReadable(Clock::time_point now);
+    // Writes what is due and finishes a close in progress.
+    void Service(Clock::time_point now);
+    void SendRaw(const std::string& bytes, Clock::time_point now);
+    // Ends the conversation now; a graceful close still sends what is due first.
+    void Close(CloseKind kind, Clock::time_point now);
+    // Still in conversation: not closed by either side.
+    bool IsOpen() const;
+    bool Finished() const { return m_phase == Phase::Finished; }
+
+  private:
+    enum class Phase { AwaitingPassword, Refused, LoggedIn, Ending, Draining, Finished };
+
+    void OnLine(const std::string& line, bool overLong, Clock::time_point now);
+    void OnCommand(const std::string& line, bool overLong, Clock::time_point now);
+    void QueueReply(std::string text, const Faults& faults, Clock::time_point now);
+    void EndAfterReplies(const Faults& faults);
+    void CloseNow(CloseKind kind, Clock::time_point now);
+    void Finish();
+
+    UniqueFd m_socket;
+    SessionContext m_context;
+    std::size_t m_index;
+    Phase m_phase = Phase::AwaitingPassword;
+    LineAssembler m_lines;
+    OutgoingQueue m_output;
+    int m_commands = 0;
+    CloseKind m_endKind = CloseKind::Graceful;
+    Clock::time_point m_drainDeadline;
+};
+
+}  // namespace zr715sim

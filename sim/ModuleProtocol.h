@@ -1,0 +1,37 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <string_view>
+
+// The module's side of the line protocol: what it says and the limits it keeps.
+namespace zr715sim {
+
+inline constexpr int kFirstChannel = 1;
+inline constexpr int kLastChannel = 8;
+inline constexpr int kChannelCount = kLastChannel - kFirstChannel + 1;
+
+inline constexpr std::string_view kGreeting = "ZR715 ready";
+inline constexpr std::string_view kSecondGreetingLine = "ZR715 firmware 1.0";
+inline constexpr std::string_view kLoginAccepted = "OK";
+inline constexpr std::string_view kLoginRefused = "ERROR password";
+inline constexpr std::string_view kCommandDone = "OK";
+inline constexpr std::string_view kUnknownCommand = "ERROR unknown command";
+inline constexpr std::string_view kChannelError = "ERROR channel";
+inline constexpr std::string_view kQuitCommand = "quit";
+
+// A line longer than this keeps only its first bytes and can match nothing.
+inline constexpr std::size_t kMaxLineLength = 4096;
+// Length of an oversize reply's text; the client keeps at most 255 bytes of a line.
+inline constexpr std::size_t kOversizeReplyLength = 300;
+inline constexpr char kOversizePadding = '#';
+inline constexpr std::chrono::milliseconds kDribblePause{10};
+// Received bytes recorded across all connections; later bytes are counted but not kept.
+inline constexpr std::size_t kTranscriptLimit = 8 * 1024 * 1024;
+// While this much output waits for a client that does not read, its input is not read either.
+inline constexpr std::size_t kMaxPendingOutput = 1024 * 1024;
+// After a graceful close, how long the client's last bytes are still read before the socket goes.
+inline constexpr std::chrono::milliseconds kCloseDrainTime{1000};
+inline constexpr std::chrono::seconds kDemoTick{1};
+
+}  // namespace zr715sim

@@ -1,0 +1,34 @@
+#include "sim/SessionSettings.h"
+
+#include <utility>
+
+namespace zr715sim {
+
+SessionSettings::SessionSettings(std::string password, bool crlf, const Faults& faults)
+    : m_password(std::move(password)), m_crlf(crlf), m_faults(faults) {}
+
+Faults SessionSettings::CurrentFaults() const {
+    std::lock_guard lock(m_mutex);
+    return m_faults;
+}
+
+void SessionSettings::SetFaults(const Faults& faults) {
+    std::lock_guard lock(m_mutex);
+    m_faults = faults;
+}
+
+void SessionSettings::SetReply(const std::string& commandLine, const std::string& replyText) {
+    std::lock_guard lock(m_mutex);
+    m_replies[commandLine] = replyText;
+}
+
+std::optional<std::string> SessionSettings::FindReply(const std::string& commandLine) const {
+    std::lock_guard lock(m_mutex);
+    const auto found = m_replies.find(commandLine);
+    if (found == m_replies.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+}  // namespace zr715sim

@@ -1,0 +1,128 @@
+#include "sim/Simulator.h"
+
+#include <utility>
+
+#include "sim/ListeningSocket.h"
+#include "sim/ServingLoop.h"
+
+namespace zr715sim {
+
+Simulator::Simulator(SimulatorOptions options)
+    : m_options(std::move(options)),
+      m_settings(m_options.password, m_options.crlf, m_options.faults),
+      m_port(m_options.port) {}
+
+Simulator::~Simulator() {
+    Stop();
+}
+
+bool Simulator::Start(std::string* error) {
+    std::lock_guard lock(m_lifecycle);
+    if (m_loop) {
+        if (error) {
+            *error = "already started";
+        }
+        return false;
+    }
+    std::uint16_t boundPort = 0;
+    UniqueFd listener =
+        OpenListeningSocket(m_options.listenAddress, m_options.port, &boundPort, error);
+    if (!listener.Valid()) {
+        return false;
+    }
+    auto loop = std::make_unique<ServingLoop>(
+        std::move(listener), SessionContext{m_state, m_transcript, m_settings}, m_options.demo);
+    if (!loop->Start(error)) {
+        return false;
+    }
+    m_port = boundPort;
+    m_loop = std::move(loop);
+    return true;
+}
+
+void Simulator::Stop() {
+    std::unique_ptr<ServingLoop> loop;
+    {
+        std::lock_guard lock(m_lifecycle);
+        loop = std::move(m_loop);
+    }
+}
+
+std::uint16_t Simulator::Port() const {
+    std::lock_guard lock(m_lifecycle);
+    return m_port;
+}
+
+void Simulator::SetFaults(const Faults& faults) {
+    m_settings.SetFaults(faults);
+}
+void Simulator::SetInput(int channel, bool on) {
+    m_state.SetInput(channel, on);
+}
+void Simulator::SetCounter(int channel, std::uint32_t value) {
+    m_state.SetCounter(channel, value);
+}
+bool Simulator::Output(int channel) const {
+    return m_state.Output(channel);
+}
+std::uint32_t Simulator::Counter(int channel) const {
+    return m_state.Counter(channel);
+}
+
+void Simulator::SetReply(const std::string& commandLine, const std::string& replyText) {
+    m_settings.SetReply(commandLine, replyText);
+}
+
+void Simulator::SendRaw(const std::string& bytes) {
+    std::lock_guard lock(m_lifecycle);
+    if (m_loop) {
+        m_loop->Post(ServingLoop::Request::SendRaw, bytes);
+    }
+}
+
+void Simulator::CloseConnections() {
+    std::lock_guard lock(m_lifecycle);
+    if (m_loop) {
+        m_loop->Post(ServingLoop::Request::Close);
+    }
+}
+
+void Simulator::ResetConnections() {
+    std::lock_guard lock(m_lifecycle);
+    if (m_loop) {
+        m_loop->Post(ServingLoop::Request::Reset);
+    }
+}
+
+std::string Simulator::Transcript() const {
+    return m_transcript.Transcript();
+}
+
+std::vector<std::string> Simulator::ConnectionTranscripts() const {
+    return m_transcript.ConnectionTranscripts();
+}
+
+bool Simulator::WaitForTranscript(const std::function<bool(const std::string&)>& done,
+                                  std::chrono::milliseconds timeout) const {
+    return m_transcript.WaitFor(done, timeout);
+}
+
+int Simulator::ConnectionCount() const {
+    std::lock_guard lock(m_lifecycle);
+    return m_loop ? m_loop->ConnectionCount() : 0;
+}
+
+int Simulator::OpenConnectionCount() const {
+    std::lock_guard lock(m_lifecycle);
+    return m_loop ? m_loop->OpenConnectionCount() : 0;
+}
+
+bool Simulator::WaitForOpenConnectionCount(int count, std::chrono::milliseconds timeout) const {
+    std::lock_guard lock(m_lifecycle);
+    if (!m_loop) {
+        return count == 0;
+    }
+    return m_loop->WaitForOpenConnectionCount(count, timeout);
+}
+
+}  // namespace zr715sim

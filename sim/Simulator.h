@@ -1,0 +1,69 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "sim/ModuleState.h"
+#include "sim/SessionSettings.h"
+#include "sim/SimulatorOptions.h"
+#include "sim/TranscriptLog.h"
+
+namespace zr715sim {
+
+class ServingLoop;
+
+// A simulated ZR715 module serving the line protocol on TCP. Every member is thread-safe;
+// the sockets are served by one thread of its own between Start() and Stop().
+class Simulator {
+  public:
+    explicit Simulator(SimulatorOptions options);
+    ~Simulator();  // Stop()
+    Simulator(const Simulator&) = delete;
+    Simulator& operator=(const Simulator&) = delete;
+
+    // Binds and listens, then starts the serving thread. On failure fills *error.
+    bool Start(std::string* error = nullptr);
+    // Closes every connection and the listening socket; returns once the thread has ended.
+    void Stop();
+    // The port listened on (the one chosen when the options asked for port 0).
+    std::uint16_t Port() const;
+
+    void SetFaults(const Faults& faults);  // applies from the next reply on
+    void SetInput(int channel, bool on);   // 1..8; a rising edge counts on the counter
+    void SetCounter(int channel, std::uint32_t value);
+    bool Output(int channel) const;
+    std::uint32_t Counter(int channel) const;
+    // Reply `replyText` (line ending added by the simulator) whenever the command line
+    // `commandLine` (without its LF) arrives after login, instead of the normal answer.
+    void SetReply(const std::string& commandLine, const std::string& replyText);
+    // Writes raw bytes to every open connection, behind any reply still waiting to go out.
+    // The calls below that touch connections return once the serving thread has acted.
+    void SendRaw(const std::string& bytes);
+    void CloseConnections();  // close (or reset, per faults) every open connection
+    void ResetConnections();  // RST every open connection
+
+    std::string Transcript() const;  // every byte received, all connections, arrival order
+    std::vector<std::string> ConnectionTranscripts() const;  // one per accepted connection
+    bool WaitForTranscript(const std::function<bool(const std::string&)>& done,
+                           std::chrono::milliseconds timeout) const;  // condition-variable wait
+    int ConnectionCount() const;                                      // accepted so far
+    int OpenConnectionCount() const;
+    // Waits until OpenConnectionCount() == count; returns whether it got there in time.
+    bool WaitForOpenConnectionCount(int count, std::chrono::milliseconds timeout) const;
+
+  private:
+    const SimulatorOptions m_options;
+    ModuleState m_state;
+    SessionSettings m_settings;
+    TranscriptLog m_transcript;
+    mutable std::mutex m_lifecycle;
+    std::unique_ptr<ServingLoop> m_loop;
+    std::uint16_t m_port;
+};
+
+}  // namespace zr715sim

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// A minimal blocking TCP client for talking to the simulator on 127.0.0.1, byte for byte.
+class RawClient {
+  public:
+    enum class End { Open, Closed, Reset };  // how the stream stood after a read
+
+    explicit RawClient(std::uint16_t port);
+    ~RawClient();
+    RawClient(const RawClient&) = delete;
+    RawClient& operator=(const RawClient&) = delete;
+
+    bool Connected() const { return m_fd >= 0; }
+    void Send(const std::string& bytes);
+    // Bytes up to and including the next LF; nullopt if none completes within `timeout`
+    // (the bytes read so far stay buffered for the next call).
+    std::optional<std::string> ReadLine(std::chrono::milliseconds timeout = std::chrono::seconds{
+                                            5});
+    // Everything until the stream ends or `timeout` passes.
+    std::string ReadUntilEnd(std::chrono::milliseconds timeout = std::chrono::seconds{5});
+    // The number of separate recv calls that brought data (one per arrival burst).
+    int ReceiveCount() const { return m_receives; }
+    End StreamEnd() const { return m_end; }
+    // Drops the connection with a reset instead of a close.
+    void Abort();
+    void Close();
+
+  private:
+    // Waits up to `timeout` for bytes and appends them; false when none came or the stream ended.
+    bool ReceiveSome(std::chrono::milliseconds timeout);
+
+    int m_fd = -1;
+    std::string m_buffer;
+    int m_receives = 0;
+    End m_end = End::Open;
+};
