@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "link/CommandFormat.h"
+#include "tests/link/ConnectedLink.h"
+
+namespace linktest {
+namespace {
+
+using namespace std::chrono_literals;
+using zr715::Command;
+
+constexpr const char* kGreeting = "ZR715 ready\n";
+
+struct PasswordCase {
+    const char* name;
+    std::string password;
+};
+
+class LoginWire : public ConnectedLink, public ::testing::WithParamInterface<PasswordCase> {};
+
+// The password goes out as typed plus one LF, in full whatever its length, and nothing else.
+TEST_P(LoginWire, SendsPasswordLineExactly) {
+    const std::string& password = GetParam().password;
+    ASSERT_TRUE(peer.Write(std::string(kGreeting) + "OK\n"));
+    EXPECT_TRUE(link.LogIn(password));
+    link.DropLink();
+    EXPECT_EQ(peer.ReadUntilClosed(), password + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Passwords, LoginWire,
+                         ::testing::Values(PasswordCase{"Empty", ""},
+                                           PasswordCase{"Plain", "secret"},
+                                           PasswordCase{"SixtyTwo", std::string(62, 'p')},
+                                           PasswordCase{"Longer", std::string(300, 'q')},
+                                           PasswordCase{"HighBytes", "p\xE4ss\xFF"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct AnswerCase {
+    const char* name;
+    std::string answer;  // what follows the greeting
+    bool accepted;
+};
+
+class LoginAnswer : public ConnectedLink, public ::testing::WithParamInterface<AnswerCase> {};
+
+// After the answer, accepted or not, the link has sent the password line and nothing more.
+TEST_P(LoginAnswer, AcceptsOnlyOkInAnyCase) {
+    const AnswerCase& c = GetParam();
+    ASSERT_TRUE(peer.Write(kGreeting + c.answer));
+    EXPECT_EQ(link.LogIn("pw"), c.accepted);
+    EXPECT_TRUE(link.IsOpen());
+    link.DropLink();
+    EXPECT_EQ(peer.ReadUntilClosed(), "pw\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, LoginAnswer,
+                         ::testing::Values(AnswerCase{"Upper", "OK\n", true},
+                                           AnswerCase{"Lower", "ok\n", true},
+                                           AnswerCase{"Mixed", "Ok\n", true},
+                                           AnswerCase{"MixedWithText", "oK, welcome\n", true},
+                                           AnswerCase{"CrLf", "OK\r\n", true},
+                                           AnswerCase{"OnlyO", "O\n", false},
+                                           AnswerCase{"Empty", "\n", false},
+                                           AnswerCase{"Refused", "ERROR password\n", false},
+                                           AnswerCase{"LeadingSpace", " OK\n", false},
+                                           AnswerCase{"NoAnswer", "", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Without a greeting the password still goes out, once the greeting's wait has run out.
+TEST_F(ConnectedLink, LoginWithoutGreetingSendsPasswordAfterTheLimit) {
+    std::thread module([this] {
+        if (peer.ReadAtLeast(3) == "pw\n") {
+            peer.Write("OK\n");
+        }
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(link.LogIn("pw"));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 900ms);
+    module.join();
+}
+
+struct CommandCase {
+    Command command;
+    int channel;
+    const char* line;
+};
+
+constexpr CommandCase kCommandLines[] = {
+    {Command::GetInput, 1, "get_input1\n"},      {Command::GetInput, 8, "get_input8\n"},
+    {Command::GetCounter, 1, "get_icnt1\n"},     {Command::GetCounter, 8, "get_icnt8\n"},
+    {Command::OutputOn, 1, "set_output1=1\n"},   {Command::OutputOn, 8, "set_output8=1\n"},
+    {Command::OutputOff, 1, "set_output1=0\n"},  {Command::OutputOff, 8, "set_output8=0\n"},
+    {Command::ClearCounter, 1, "set_icnt1=0\n"}, {Command::ClearCounter, 8, "set_icnt8=0\n"},
+};
+
+TEST(CommandFormat, FormatsEveryCommandLine) {
+    for (const CommandCase& c : kCommandLines) {
+        EXPECT_EQ(zr715::FormatCommand(c.command, c.channel), c.line);
+    }
+}
+
+// Each command is one line with a single LF; "quit\n" ends it all and the link does not wait
+// for anything after it.
+TEST_F(ConnectedLink, CommandLinesAndQuitGoOutExactly) {
+    std::string expected;
+    for (const CommandCase& c : kCommandLines) {
+        link.SendCommand(c.command, c.channel);
+        expected += c.line;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    link.CloseLink();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kPrompt);
+    EXPECT_FALSE(link.IsOpen());
+    EXPECT_EQ(peer.ReadUntilClosed(), expected + "quit\n");
+}
+
+TEST_F(ConnectedLink, DiagnosticLinesWithLineBreaksAreRefused) {
+    link.SendLine("get_input3");
+    link.SendLine("get_input1\nset_output1=1");
+    link.SendLine("get_input2\r");
+    link.DropLink();
+    EXPECT_EQ(peer.ReadUntilClosed(), "get_input3\n");
+}
+
+TEST_F(ConnectedLink, TraceSeesEveryLineWithThePasswordMarked) {
+    using Kind = CDeviceLink::TraceKind;
+    std::vector<std::pair<Kind, std::string>> seen;
+    link.SetTrace([&seen](Kind kind, std::string_view line) { seen.emplace_back(kind, line); });
+    ASSERT_TRUE(peer.Write(std::string(kGreeting) + "OK\n1\n"));
+
+    ASSERT_TRUE(link.LogIn("secret"));
+    link.SendCommand(Command::GetInput, 4);
+    link.ReadReply();
+    link.CloseLink();
+
+    const std::vector<std::pair<Kind, std::string>> expected{
+        {Kind::Received, "ZR715 ready"}, {Kind::SentSecret, "secret"}, {Kind::Received, "OK"},
+        {Kind::Sent, "get_input4"},      {Kind::Received, "1"},        {Kind::Sent, "quit"},
+    };
+    EXPECT_EQ(seen, expected);
+}
+
+}  // namespace
+}  // namespace linktest
