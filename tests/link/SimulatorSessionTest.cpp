@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "link/DeviceLink.h"
+#include "link/ReplyBuffer.h"
+#include "sim/Simulator.h"
+
+namespace linktest {
+namespace {
+
+using namespace std::chrono_literals;
+using zr715::Command;
+
+constexpr const char* kPassword = "pass word";
+
+// The link against the simulated module over loopback, the way the panel drives it.
+class SimulatorSession : public ::testing::Test {
+  protected:
+    void StartModule(zr715sim::SimulatorOptions options = {}) {
+        options.listenAddress = "127.0.0.1";
+        options.port = 0;
+        options.password = kPassword;
+        module = std::make_unique<zr715sim::Simulator>(options);
+        ASSERT_TRUE(module->Start());
+        ASSERT_TRUE(link.OpenLink("127.0.0.1", module->Port()));
+    }
+
+    std::string Exchange(Command command, int channel) {
+        link.SendCommand(command, channel);
+        return link.ReadReply();
+    }
+
+    std::unique_ptr<zr715sim::Simulator> module;
+    CDeviceLink link;
+};
+
+TEST_F(SimulatorSession, FullConversationMatchesTheWireExactly) {
+    StartModule();
+    module->SetInput(3, true);
+    module->SetCounter(5, 42);
+    ASSERT_TRUE(link.LogIn(kPassword));
+
+    std::string expected = std::string(kPassword) + "\n";
+    for (int channel = zr715::kFirstChannel; channel <= zr715::kLastChannel; ++channel) {
+        EXPECT_EQ(Exchange(Command::GetInput, channel), channel == 3 ? "1" : "0");
+        EXPECT_EQ(Exchange(Command::GetCounter, channel), channel == 5   ? "42"
+                                                          : channel == 3 ? "1"
+                                                                         : "0");
+        expected +=
+            "get_input" + std::to_string(channel) + "\nget_icnt" + std::to_string(channel) + "\n";
+    }
+    EXPECT_EQ(Exchange(Command::OutputOn, 8), "OK");
+    EXPECT_TRUE(module->Output(8));
+    EXPECT_EQ(Exchange(Command::ClearCounter, 5), "OK");
+    EXPECT_EQ(module->Counter(5), 0u);
+    link.CloseLink();
+    expected += "set_output8=1\nset_icnt5=0\nquit\n";
+
+    EXPECT_TRUE(module->WaitForTranscript(
+        [&](const std::string& transcript) { return transcript == expected; }, 2s))
+        << module->Transcript();
+    EXPECT_FALSE(link.ConnectionLost());
+}
+
+TEST_F(SimulatorSession, WrongPasswordIsRefusedWithoutQuit) {
+    StartModule();
+    EXPECT_FALSE(link.LogIn("guess"));
+    link.DropLink();
+    EXPECT_TRUE(module->WaitForOpenConnectionCount(0, 2s));
+    EXPECT_EQ(module->Transcript(), "guess\n");
+}
+
+TEST_F(SimulatorSession, CrLfRepliesKeepTheirCarriageReturn) {
+    zr715sim::SimulatorOptions options;
+    options.crlf = true;
+    StartModule(options);
+    module->SetCounter(2, 42);
+    ASSERT_TRUE(link.LogIn(kPassword));
+    EXPECT_EQ(Exchange(Command::GetCounter, 2), "42\r");
+}
+
+TEST_F(SimulatorSession, DribbledRepliesArriveWhole) {
+    zr715sim::SimulatorOptions options;
+    options.faults.dribble = true;
+    StartModule(options);
+    module->SetCounter(7, 123456);
+    ASSERT_TRUE(link.LogIn(kPassword));
+    EXPECT_EQ(Exchange(Command::GetCounter, 7), "123456");
+    EXPECT_EQ(Exchange(Command::OutputOff, 7), "OK");
+}
+
+// Over-long replies are cut to 255 bytes and every exchange still gets its own reply promptly.
+TEST_F(SimulatorSession, OversizeRepliesStayInStep) {
+    StartModule();
+    module->SetInput(1, true);
+    ASSERT_TRUE(link.LogIn(kPassword));
+    zr715sim::Faults faults;
+    faults.oversizeReply = true;
+    module->SetFaults(faults);
+    for (int round = 0; round < 3; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        const std::string input = Exchange(Command::GetInput, 1);
+        const std::string other = Exchange(Command::GetInput, 2);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+        EXPECT_EQ(input.size(), 255u);
+        EXPECT_EQ(input.front(), '1');
+        EXPECT_EQ(other.size(), 255u);
+        EXPECT_EQ(other.front(), '0');
+    }
+}
+
+class ModuleEndsSession : public SimulatorSession, public ::testing::WithParamInterface<bool> {};
+
+// The module ends the connection after one command: the next read returns at once and the
+// link knows the connection is gone, whether it closed or reset.
+TEST_P(ModuleEndsSession, LinkNoticesAtOnce) {
+    zr715sim::SimulatorOptions options;
+    options.faults.closeAfterCommands = 1;
+    options.faults.resetInsteadOfClose = GetParam();
+    StartModule(options);
+    ASSERT_TRUE(link.LogIn(kPassword));
+    EXPECT_EQ(Exchange(Command::GetInput, 1), "0");
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Exchange(Command::GetInput, 2), "");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+    EXPECT_TRUE(link.ConnectionLost());
+    link.CloseLink();
+    EXPECT_FALSE(link.IsOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(CloseOrReset, ModuleEndsSession, ::testing::Bool());
+
+}  // namespace
+}  // namespace linktest
