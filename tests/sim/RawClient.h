@@ -17,6 +17,8 @@ class RawClient {
 
     bool Connected() const { return m_fd >= 0; }
     void Send(const std::string& bytes);
+    // Sends what the socket takes right now, without waiting for room; returns the count.
+    std::size_t SendWithoutBlocking(const std::string& bytes);
     // Bytes up to and including the next LF; nullopt if none completes within `timeout`
     // (the bytes read so far stay buffered for the next call).
     std::optional<std::string> ReadLine(std::chrono::milliseconds timeout = std::chrono::seconds{

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "RawClient.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const std::string kProgram = ZR715_SIM_PATH;
+
+TEST(SimulatorCli, HelpDocumentsEveryOption) {
+    ChildProcess program({kProgram, "--help"});
+    ASSERT_TRUE(program.Started());
+    const std::string help = program.ReadAll();
+    EXPECT_EQ(program.Wait(), 0);
+    for (const char* option :
+         {"--port", "--password", "--crlf", "--listen", "--static", "--no-greeting",
+          "--two-line-greeting", "--reply-delay-ms", "--silent-after-login", "--dribble",
+          "--oversize-reply", "--close-after", "--reset"}) {
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+    }
+}
+
+TEST(SimulatorCli, RefusesAnUnknownOption) {
+    ChildProcess program({kProgram, "--no-such-option"});
+    ASSERT_TRUE(program.Started());
+    program.ReadAll();
+    EXPECT_NE(program.Wait(), 0);
+}
+
+struct Listening {
+    std::uint16_t port = 0;
+    std::string password;
+};
+
+// Reads the start line: where the simulator listens and the password it wants.
+std::optional<Listening> ReadStartLine(ChildProcess& program) {
+    const std::optional<std::string> line = program.ReadLine(5s);
+    static const std::regex kStartLine(
+        R"(zr715-sim listening on 127\.0\.0\.1:(\d+), password: (\S*))");
+    std::smatch match;
+    if (!line || !std::regex_match(*line, match, kStartLine)) {
+        ADD_FAILURE() << "start line: " << line.value_or("(none)");
+        return std::nullopt;
+    }
+    return Listening{static_cast<std::uint16_t>(std::stoi(match[1])), match[2]};
+}
+
+TEST(SimulatorCli, ServesWithItsOptionsAndStopsCleanlyOnEachStopSignal) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        ChildProcess program({kProgram, "--port", "0", "--static", "--password", "pw", "--crlf",
+                              "--two-line-greeting", "--close-after", "1"});
+        ASSERT_TRUE(program.Started());
+        const auto listening = ReadStartLine(program);
+        ASSERT_TRUE(listening);
+        EXPECT_EQ(listening->password, "pw");
+        RawClient client(listening->port);
+        EXPECT_EQ(client.ReadLine(), "ZR715 ready\r\n");
+        EXPECT_EQ(client.ReadLine(), "ZR715 firmware 1.0\r\n");
+        client.Send("pw\n");
+        EXPECT_EQ(client.ReadLine(), "OK\r\n");
+        client.Send("get_input1\n");
+        EXPECT_EQ(client.ReadUntilEnd(), "0\r\n");
+        EXPECT_EQ(client.StreamEnd(), RawClient::End::Closed);
+        program.Signal(signal);
+        EXPECT_EQ(program.Wait(), 0);
+    }
+}
+
+TEST(SimulatorCli, MakesUpAPasswordWhenGivenNone) {
+    ChildProcess program({kProgram, "--port", "0"});
+    ASSERT_TRUE(program.Started());
+    const auto listening = ReadStartLine(program);
+    ASSERT_TRUE(listening);
+    EXPECT_FALSE(listening->password.empty());
+    RawClient client(listening->port);
+    EXPECT_EQ(client.ReadLine(), "ZR715 ready\n");
+    client.Send(listening->password + "\n");
+    EXPECT_EQ(client.ReadLine(), "OK\n");
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.Wait(), 0);
+}
+
+}  // namespace
