@@ -1,0 +1,59 @@
+// A poll of all channels (sixteen exchanges) against the simulated module on loopback, through
+// the device link and through the minimal blocking client.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "bench/MinimalClient.h"
+#include "bench/ModuleOnLoopback.h"
+#include "link/CommandFormat.h"
+#include "link/DeviceLink.h"
+#include "link/ProtocolConstants.h"
+
+namespace bench {
+namespace {
+
+using zr715::Command;
+
+void BM_FullPollDeviceLink(benchmark::State& state) {
+    ModuleOnLoopback module;
+    CDeviceLink link;
+    if (!link.OpenLink("127.0.0.1", module.Port()) || !link.LogIn(kBenchPassword)) {
+        state.SkipWithError("cannot log in to the simulated module");
+        return;
+    }
+    for (auto _ : state) {
+        for (int channel = zr715::kFirstChannel; channel <= zr715::kLastChannel; ++channel) {
+            link.SendCommand(Command::GetInput, channel);
+            benchmark::DoNotOptimize(link.ReadReply());
+            link.SendCommand(Command::GetCounter, channel);
+            benchmark::DoNotOptimize(link.ReadReply());
+        }
+    }
+    link.CloseLink();
+}
+BENCHMARK(BM_FullPollDeviceLink)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_FullPollMinimalClient(benchmark::State& state) {
+    ModuleOnLoopback module;
+    MinimalClient client(module.Port());
+    if (!client.Connected()) {
+        state.SkipWithError("cannot connect to the simulated module");
+        return;
+    }
+    client.ReadLine();
+    if (client.Exchange(std::string(kBenchPassword) + "\n") != "OK") {
+        state.SkipWithError("cannot log in to the simulated module");
+        return;
+    }
+    for (auto _ : state) {
+        for (int channel = zr715::kFirstChannel; channel <= zr715::kLastChannel; ++channel) {
+            benchmark::DoNotOptimize(client.Exchange("get_input" + std::to_string(channel) + "\n"));
+            benchmark::DoNotOptimize(client.Exchange("get_icnt" + std::to_string(channel) + "\n"));
+        }
+    }
+}
+BENCHMARK(BM_FullPollMinimalClient)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace
+}  // namespace bench
