@@ -1,0 +1,103 @@
+#include "platform/ui/ControlFactory.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "platform/ui/ControlText.h"
+#include "platform/ui/FirstLineValidator.h"
+#include "platform/ui/Resources.h"
+
+namespace platform {
+namespace {
+
+// A static edge is a thin sunken line: dark at the top and left, light at the bottom and right.
+constexpr char kStaticEdgeSheet[] =
+    "border-width: 1px; border-style: solid; "
+    "border-color: palette(mid) palette(light) palette(light) palette(mid);";
+constexpr char kPasswordSheet[] = "lineedit-password-character: 42;";
+
+QWidget* MakeEdit(const ControlTemplate& control, QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    edit->setValidator(new FirstLineValidator(edit));
+    edit->setReadOnly((control.style & kReadOnly) != 0);
+    edit->setFrame((control.style & kBorder) != 0);
+    QString sheet;
+    if ((control.style & kStaticEdge) != 0 && (control.style & kBorder) == 0) {
+        sheet += QLatin1String(kStaticEdgeSheet);
+    }
+    if ((control.style & kPassword) != 0) {
+        edit->setEchoMode(QLineEdit::Password);
+        sheet += QLatin1String(kPasswordSheet);
+    }
+    if (!sheet.isEmpty()) {
+        edit->setStyleSheet(QStringLiteral("QLineEdit { %1 }").arg(sheet));
+    }
+    return edit;
+}
+
+QWidget* MakePushButton(QWidget* parent) {
+    auto* button = new QPushButton(parent);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+QWidget* MakeLabel(const ControlTemplate& control, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    const Qt::Alignment horizontal =
+        (control.style & kRightAligned) != 0 ? Qt::AlignRight : Qt::AlignLeft;
+    label->setAlignment(horizontal | Qt::AlignTop);
+    return label;
+}
+
+QWidget* MakePicture(const ControlTemplate& control, QWidget* parent) {
+    auto* picture = new QLabel(parent);
+    picture->setPixmap(LoadBitmapResource(control.imageId));
+    return picture;
+}
+
+QWidget* MakeWidget(const ControlTemplate& control, QWidget* parent) {
+    switch (control.kind) {
+        case ControlKind::Edit:
+            return MakeEdit(control, parent);
+        case ControlKind::PushButton:
+            return MakePushButton(parent);
+        case ControlKind::Label:
+            return MakeLabel(control, parent);
+        case ControlKind::GroupBox:
+            return new QGroupBox(parent);
+        case ControlKind::Picture:
+            return MakePicture(control, parent);
+    }
+    return new QWidget(parent);
+}
+
+}  // namespace
+
+QString ControlObjectName(const ControlTemplate& control, int position) {
+    return control.id == kNoControlId ? QStringLiteral("ctl#%1").arg(position)
+                                      : QStringLiteral("ctl%1").arg(control.id);
+}
+
+QWidget* CreateControl(const ControlTemplate& control, int position, BaseUnits base,
+                       QWidget* parent) {
+    QWidget* widget = MakeWidget(control, parent);
+    widget->setObjectName(ControlObjectName(control, position));
+    if (control.text != nullptr) {
+        SetControlText(widget, QString::fromLocal8Bit(control.text));
+    }
+    QRect geometry = DialogRectToPixels(control.x, control.y, control.cx, control.cy, base);
+    // A picture shows its bitmap at the bitmap's own size; the template's size is not used.
+    if (const auto* picture = qobject_cast<QLabel*>(widget);
+        control.kind == ControlKind::Picture && !picture->pixmap().isNull()) {
+        geometry.setSize(picture->pixmap().size());
+    }
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+}  // namespace platform

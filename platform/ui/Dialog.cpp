@@ -1,0 +1,182 @@
+#include "platform/ui/Dialog.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+
+#include "platform/ui/DialogKeyboard.h"
+#include "platform/ui/Help.h"
+#include "platform/ui/Placement.h"
+#include "platform/ui/Resources.h"
+
+namespace platform {
+namespace {
+
+bool g_windowCreationFails = false;
+
+constexpr QSize kSystemIconSize{32, 32};
+
+}  // namespace
+
+void SetWindowCreationFailsForTests(bool fails) {
+    g_windowCreationFails = fails;
+}
+
+Dialog::Dialog(int templateId, QWidget* parent) : QDialog(parent), m_templateId(templateId) {}
+
+Dialog::~Dialog() = default;
+
+int Dialog::DoModal() {
+    const DialogTemplate* dialogTemplate = FindDialogTemplate(m_templateId);
+    if (dialogTemplate == nullptr) {
+        return -1;
+    }
+    if (g_windowCreationFails) {
+        OnDestroyWindow();
+        return -1;
+    }
+    m_result.reset();
+    CreateControls(*dialogTemplate);
+    // As on the platform we stand in for: true from the initialisation leaves the focus to
+    // the dialog, which gives it to the first tab stop.
+    if (OnInitDialog()) {
+        m_keyboard->FocusFirstTabStop();
+    }
+    PlaceCentred();
+    if (!m_result) {
+        show();
+        RunModalLoop();
+    }
+    hide();
+    OnDestroyWindow();
+    DestroyControls();
+    return *m_result;
+}
+
+void Dialog::EndDialog(int result) {
+    m_result = result;
+    if (m_loop != nullptr) {
+        m_loop->exit();
+    }
+}
+
+void Dialog::CreateControls(const DialogTemplate& dialogTemplate) {
+    setWindowTitle(QString::fromLocal8Bit(dialogTemplate.caption));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowModality(parentWidget() != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+    const QFont font = DialogFont(dialogTemplate);
+    setFont(font);
+    const BaseUnits base = BaseUnitsOf(font);
+    setFixedSize(HorizontalUnitsToPixels(dialogTemplate.cx, base),
+                 VerticalUnitsToPixels(dialogTemplate.cy, base));
+
+    int position = 0;
+    for (const ControlTemplate& control : dialogTemplate.controls) {
+        QWidget* widget = CreateControl(control, ++position, base, this);
+        m_controls.push_back({control, widget});
+        if (auto* button = qobject_cast<QPushButton*>(widget)) {
+            const int id = control.id;
+            connect(button, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
+        }
+    }
+    // Group boxes are drawn around other controls, never over them.
+    for (const DialogControl& control : m_controls) {
+        if (qobject_cast<QGroupBox*>(control.widget) != nullptr) {
+            control.widget->lower();
+        }
+    }
+    m_keyboard = std::make_unique<DialogKeyboard>(
+        this, m_controls,
+        DialogKeyboard::Actions{[this] { OnOK(); }, [this] { OnCancel(); }, [this] { OnHelp(); }});
+    installEventFilter(m_keyboard.get());
+    for (const DialogControl& control : m_controls) {
+        control.widget->installEventFilter(m_keyboard.get());
+    }
+}
+
+void Dialog::PlaceCentred() {
+    // With its native window made, the window knows the size of its frame, which counts.
+    winId();
+    const QScreen* target = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+    move(CentredPosition(frameGeometry().size(), target->availableGeometry()));
+}
+
+void Dialog::RunModalLoop() {
+    QEventLoop loop;
+    m_loop = &loop;
+    loop.exec(QEventLoop::DialogExec);
+    m_loop = nullptr;
+}
+
+void Dialog::DestroyControls() {
+    for (const auto& [toolkitId, id] : m_timers) {
+        killTimer(toolkitId);
+    }
+    m_timers.clear();
+    removeEventFilter(m_keyboard.get());
+    m_keyboard.reset();
+    for (const DialogControl& control : m_controls) {
+        delete control.widget;
+    }
+    m_controls.clear();
+}
+
+bool Dialog::OnInitDialog() {
+    return true;
+}
+
+void Dialog::OnOK() {
+    EndDialog(1);
+}
+
+void Dialog::OnCancel() {
+    EndDialog(2);
+}
+
+void Dialog::OnCommand(int) {}
+
+void Dialog::OnTimer(unsigned) {}
+
+void Dialog::OnDestroyWindow() {}
+
+void Dialog::OnHelp() {
+    if (!LaunchHelp(HelpFilePath())) {
+        ShowMessage(QStringLiteral("Failed to launch help."), MessageIcon::Exclamation);
+    }
+}
+
+void Dialog::reject() {
+    OnCancel();
+}
+
+void Dialog::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    OnCancel();
+}
+
+void Dialog::paintEvent(QPaintEvent* event) {
+    if (!isMinimized()) {
+        QDialog::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().window());
+    const QRect iconArea(MinimisedIconPosition(size(), kSystemIconSize), kSystemIconSize);
+    windowIcon().paint(&painter, iconArea);
+}
+
+void Dialog::timerEvent(QTimerEvent* event) {
+    const auto timer = m_timers.find(event->timerId());
+    if (timer == m_timers.end()) {
+        QDialog::timerEvent(event);
+        return;
+    }
+    OnTimer(timer->second);
+}
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// Every message the program shows goes through ShowMessageBox: one OK button, modal to its
+// owner (or to the whole application when there is none).
+namespace platform {
+
+enum class MessageIcon { None, Exclamation, Error };
+
+struct MessageBoxRequest {
+    QString text;
+    QString caption;
+    MessageIcon icon;
+    QWidget* owner;
+};
+
+using MessageBoxHook = std::function<void(const MessageBoxRequest&)>;
+
+// Tests: the hook sees every box and answers it with OK; an empty hook brings back the real box.
+void SetMessageBoxHook(MessageBoxHook hook);
+void ShowMessageBox(const MessageBoxRequest& request);
+
+// The executable's file name without directory and without extension.
+QString ApplicationName();
+void SetApplicationNameFromPath(const QString& executablePath);
+
+}  // namespace platform

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+#include "TestDialog.h"
+#include "platform/ui/DialogUnits.h"
+#include "platform/ui/Placement.h"
+#include "platform/ui/Resources.h"
+
+namespace ui_test {
+namespace {
+
+using namespace platform;
+
+class DialogCreationTest : public ::testing::Test {
+  protected:
+    void SetUp() override { RegisterTestTemplate(); }
+
+    // Runs `inspect` on the live window, then closes it.
+    void Inspect(const std::function<void(RecordingDialog&)>& inspect) {
+        RecordingDialog dialog;
+        RunModal(dialog, [&] {
+            inspect(dialog);
+            dialog.EndDialog(1);
+        });
+    }
+};
+
+TEST_F(DialogCreationTest, EveryControlGetsItsKindNameAndGeometryInPixels) {
+    Inspect([](RecordingDialog& dialog) {
+        const DialogTemplate* layout = FindDialogTemplate(kTestTemplateId);
+        const BaseUnits base = BaseUnitsOf(dialog.font());
+        ASSERT_EQ(dialog.Controls().size(), layout->controls.size());
+        for (size_t i = 0; i < layout->controls.size(); ++i) {
+            const ControlTemplate& control = layout->controls[i];
+            QWidget* widget = dialog.Controls()[i];
+            SCOPED_TRACE(widget->objectName().toStdString());
+            EXPECT_EQ(widget->objectName(), ControlObjectName(control, static_cast<int>(i) + 1));
+            const QRect expected =
+                DialogRectToPixels(control.x, control.y, control.cx, control.cy, base);
+            EXPECT_EQ(widget->pos(), expected.topLeft());
+            if (control.kind != ControlKind::Picture) {
+                EXPECT_EQ(widget->size(), expected.size());
+            }
+            const bool kindMatches =
+                (control.kind == ControlKind::Edit && qobject_cast<QLineEdit*>(widget)) ||
+                (control.kind == ControlKind::PushButton && qobject_cast<QPushButton*>(widget)) ||
+                (control.kind == ControlKind::GroupBox && qobject_cast<QGroupBox*>(widget)) ||
+                (control.kind == ControlKind::Label && qobject_cast<QLabel*>(widget)) ||
+                (control.kind == ControlKind::Picture && qobject_cast<QLabel*>(widget));
+            EXPECT_TRUE(kindMatches);
+        }
+        EXPECT_EQ(dialog.findChild<QWidget*>("ctl#7"), dialog.Controls()[6]);
+        EXPECT_EQ(dialog.GetDlgItem(kApply)->objectName(), "ctl20");
+    });
+}
+
+TEST_F(DialogCreationTest, EditStylesFollowTheTemplate) {
+    Inspect([](RecordingDialog& dialog) {
+        auto* plain = qobject_cast<QLineEdit*>(dialog.GetDlgItem(kFirstEdit));
+        auto* password = qobject_cast<QLineEdit*>(dialog.GetDlgItem(kPasswordEdit));
+        auto* readOnly = qobject_cast<QLineEdit*>(dialog.GetDlgItem(kReadOnlyEdit));
+        EXPECT_TRUE(plain->hasFrame());
+        EXPECT_FALSE(plain->isReadOnly());
+        EXPECT_EQ(plain->echoMode(), QLineEdit::Normal);
+
+        password->setText("abc");
+        EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(password->displayText(), "***");
+        EXPECT_EQ(password->text(), "abc");
+
+        EXPECT_TRUE(readOnly->isReadOnly());
+        EXPECT_FALSE(readOnly->hasFrame());
+        EXPECT_TRUE(readOnly->styleSheet().contains("border-style"));
+    });
+}
+
+TEST_F(DialogCreationTest, ButtonsLabelsGroupBoxAndPictureLookAsTheTemplateSays) {
+    Inspect([](RecordingDialog& dialog) {
+        auto* connect = qobject_cast<QPushButton*>(dialog.GetDlgItem(kConnect));
+        EXPECT_EQ(connect->text(), "&Connect");
+        EXPECT_FALSE(connect->autoDefault());
+        EXPECT_FALSE(connect->isDefault());
+        EXPECT_TRUE(connect->shortcut().isEmpty());
+
+        auto* right = dialog.findChild<QLabel*>("ctl#7");
+        auto* left = dialog.findChild<QLabel*>("ctl#11");
+        EXPECT_TRUE(right->alignment() & Qt::AlignRight);
+        EXPECT_TRUE(left->alignment() & Qt::AlignLeft);
+        EXPECT_EQ(left->text(), "L&eft");
+        EXPECT_EQ(left->textFormat(), Qt::PlainText);
+
+        auto* frame = dialog.findChild<QGroupBox*>("ctl#12");
+        EXPECT_EQ(frame->title(), "Frame");
+        EXPECT_EQ(frame->parentWidget(), &dialog);
+        EXPECT_EQ(dialog.children().indexOf(frame), 0) << "group box must be lowest";
+
+        auto* picture = qobject_cast<QLabel*>(dialog.GetDlgItem(kPicture));
+        EXPECT_EQ(picture->size(), QSize(20, 10)) << "the bitmap's own size";
+        EXPECT_EQ(picture->pixmap().size(), QSize(20, 10));
+    });
+}
+
+TEST_F(DialogCreationTest, WindowHasFixedClientSizeCaptionAndDialogFrame) {
+    Inspect([](RecordingDialog& dialog) {
+        const BaseUnits base = BaseUnitsOf(dialog.font());
+        const QSize client(HorizontalUnitsToPixels(270, base), VerticalUnitsToPixels(120, base));
+        EXPECT_EQ(dialog.size(), client);
+        EXPECT_EQ(dialog.minimumSize(), client);
+        EXPECT_EQ(dialog.maximumSize(), client);
+        EXPECT_EQ(dialog.windowTitle(), "Test Panel");
+        const Qt::WindowFlags flags = dialog.windowFlags();
+        EXPECT_TRUE(flags & Qt::WindowTitleHint);
+        EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
+        EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+        EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+        EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+        EXPECT_TRUE(dialog.isWindow());
+        EXPECT_TRUE(dialog.isVisible());
+    });
+}
+
+TEST_F(DialogCreationTest, WindowIsCentredOnItsScreensWorkArea) {
+    Inspect([](RecordingDialog& dialog) {
+        const QRect area = dialog.screen()->availableGeometry();
+        EXPECT_EQ(dialog.frameGeometry().topLeft(),
+                  CentredPosition(dialog.frameGeometry().size(), area));
+        EXPECT_NE(dialog.frameGeometry().topLeft(), QPoint(0, 0));
+    });
+}
+
+TEST_F(DialogCreationTest, FirstTabStopHasTheFocusWithItsTextSelected) {
+    RecordingDialog dialog;
+    QString focus;
+    QString selected;
+    RunModal(dialog, [&] {
+        focus = FocusName(dialog);
+        dialog.EndDialog(1);
+    });
+    EXPECT_EQ(focus, "ctl1");
+
+    // Text placed during the initialisation is selected when the focus arrives.
+    class Prefilled : public RecordingDialog {
+      protected:
+        bool OnInitDialog() override {
+            SetItemText(kFirstEdit, "10.0.0.1");
+            return true;
+        }
+    } prefilled;
+    RunModal(prefilled, [&] {
+        selected = qobject_cast<QLineEdit*>(prefilled.GetDlgItem(kFirstEdit))->selectedText();
+        prefilled.EndDialog(1);
+    });
+    EXPECT_EQ(selected, "10.0.0.1");
+}
+
+}  // namespace
+}  // namespace ui_test

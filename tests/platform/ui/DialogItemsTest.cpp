@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <stdexcept>
+
+#include "TestDialog.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Resources.h"
+
+namespace ui_test {
+namespace {
+
+using namespace platform;
+
+class DialogItemsTest : public ::testing::Test {
+  protected:
+    void SetUp() override { RegisterTestTemplate(); }
+    void TearDown() override { SetMessageBoxHook({}); }
+
+    void WithDialog(const std::function<void()>& body) {
+        RunModal(dialog, [&] {
+            body();
+            dialog.EndDialog(1);
+        });
+    }
+
+    RecordingDialog dialog;
+};
+
+TEST_F(DialogItemsTest, TextsAreReadWholeOrCutAndWrittenByControlId) {
+    WithDialog([&] {
+        dialog.SetItemText(kFirstEdit, "192.168.0.10");
+        EXPECT_EQ(dialog.GetItemText(kFirstEdit), "192.168.0.10");
+        EXPECT_EQ(dialog.GetItemText(kFirstEdit, 3), "192");
+        EXPECT_EQ(dialog.GetItemText(kFirstEdit, 100), "192.168.0.10");
+        EXPECT_EQ(dialog.GetItemText(kFirstEdit, 0), "");
+        EXPECT_EQ(dialog.GetItemTextLength(kFirstEdit), 12);
+        EXPECT_EQ(dialog.GetEditLine(kFirstEdit, 5), "192.1");
+        EXPECT_EQ(dialog.GetItemText(kConnect), "&Connect");
+        dialog.SetItemText(kConnect, "&Go");
+        EXPECT_EQ(dialog.GetItemText(kConnect), "&Go");
+        EXPECT_EQ(dialog.GetItemText(4711), "");
+        EXPECT_EQ(dialog.GetDlgItem(4711), nullptr);
+        EXPECT_EQ(dialog.GetDlgItem(kNoControlId), nullptr);
+        dialog.SetItemText(4711, "ignored");
+    });
+    dialog.SetItemText(kFirstEdit, "no window");
+    EXPECT_EQ(dialog.GetItemText(kFirstEdit), "");
+}
+
+TEST_F(DialogItemsTest, PictureKeepsItsImageWhenGivenText) {
+    WithDialog([&] {
+        dialog.SetItemText(kPicture, "pictures show no text");
+        auto* picture = qobject_cast<QLabel*>(dialog.GetDlgItem(kPicture));
+        EXPECT_FALSE(picture->pixmap().isNull());
+        EXPECT_EQ(dialog.GetItemText(kPicture), "");
+    });
+}
+
+TEST_F(DialogItemsTest, FocusAndSelectAllActOnTheNamedControl) {
+    WithDialog([&] {
+        dialog.SetItemText(kPasswordEdit, "6000x");
+        dialog.SetFocusToItem(kPasswordEdit);
+        dialog.SelectAllText(kPasswordEdit);
+        auto* edit = qobject_cast<QLineEdit*>(dialog.GetDlgItem(kPasswordEdit));
+        EXPECT_EQ(FocusName(dialog), "ctl2");
+        EXPECT_EQ(edit->selectionStart(), 0);
+        EXPECT_EQ(edit->selectionLength(), 5);
+    });
+}
+
+TEST_F(DialogItemsTest, MessagesAreOwnedByTheDialogAndBearTheApplicationName) {
+    std::vector<MessageBoxRequest> boxes;
+    SetMessageBoxHook([&](const MessageBoxRequest& request) { boxes.push_back(request); });
+    WithDialog([&] {
+        dialog.ShowMessage("Unable to connect to server.", MessageIcon::None);
+        dialog.ShowMessage("Password Error", MessageIcon::Error, "Warning");
+    });
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, "Unable to connect to server.");
+    EXPECT_EQ(boxes[0].caption, ApplicationName());
+    EXPECT_EQ(boxes[0].icon, MessageIcon::None);
+    EXPECT_EQ(boxes[0].owner, &dialog);
+    EXPECT_EQ(boxes[1].caption, "Warning");
+    EXPECT_EQ(boxes[1].icon, MessageIcon::Error);
+}
+
+TEST_F(DialogItemsTest, BlockerKeepsTextChangesFromReachingHandlers) {
+    int changes = 0;
+    WithDialog([&] {
+        QObject::connect(qobject_cast<QLineEdit*>(dialog.GetDlgItem(kFirstEdit)),
+                         &QLineEdit::textChanged, [&] { ++changes; });
+        {
+            const Dialog::NotificationBlocker quiet(dialog);
+            dialog.SetItemText(kFirstEdit, "quiet");
+            EXPECT_EQ(dialog.GetItemText(kFirstEdit), "quiet");
+        }
+        EXPECT_EQ(changes, 0);
+        dialog.SetItemText(kFirstEdit, "heard");
+    });
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(DialogItemsTest, WaitCursorShowsWhileItLivesAndGoesEvenOnException) {
+    ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    try {
+        const Dialog::WaitCursor busy;
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        throw std::runtime_error("command failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(DialogItemsTest, IconsBecomeTheWindowIcon) {
+    WithDialog([&] {
+        dialog.SetIcons(LoadIconResource(kTestIconId));
+        EXPECT_EQ(dialog.windowIcon().availableSizes(),
+                  (QList<QSize>{QSize(32, 32), QSize(16, 16)}));
+    });
+}
+
+}  // namespace
+}  // namespace ui_test
