@@ -12,7 +12,8 @@ inline constexpr std::chrono::milliseconds kReplyTimeLimit{1000};
 // 255 bytes of reply text and the terminating NUL.
 inline constexpr std::size_t kReplyBufferSize = 256;
 inline constexpr std::size_t kReplyTextLimit = kReplyBufferSize - 1;
-// The password line buffer of the original client: 62 characters, LF and NUL.
+// Room for a password of 62 characters, its LF and NUL. Longer passwords are sent whole all
+// the same: the link formats the line without a fixed buffer.
 inline constexpr std::size_t kPasswordLineBufferSize = 64;
 // The longest command line (14 bytes) with its NUL fits easily.
 inline constexpr std::size_t kCommandLineBufferSize = 32;
