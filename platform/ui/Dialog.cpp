@@ -1,15 +1,12 @@
 #include "platform/ui/Dialog.h"
 
-#include <QCloseEvent>
 #include <QEventLoop>
 #include <QGroupBox>
 #include <QGuiApplication>
-#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 
 #include "platform/ui/DialogKeyboard.h"
-#include "platform/ui/Help.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/Resources.h"
 
@@ -17,8 +14,6 @@ namespace platform {
 namespace {
 
 bool g_windowCreationFails = false;
-
-constexpr QSize kSystemIconSize{32, 32};
 
 }  // namespace
 
@@ -124,59 +119,6 @@ void Dialog::DestroyControls() {
         delete control.widget;
     }
     m_controls.clear();
-}
-
-bool Dialog::OnInitDialog() {
-    return true;
-}
-
-void Dialog::OnOK() {
-    EndDialog(1);
-}
-
-void Dialog::OnCancel() {
-    EndDialog(2);
-}
-
-void Dialog::OnCommand(int) {}
-
-void Dialog::OnTimer(unsigned) {}
-
-void Dialog::OnDestroyWindow() {}
-
-void Dialog::OnHelp() {
-    if (!LaunchHelp(HelpFilePath())) {
-        ShowMessage(QStringLiteral("Failed to launch help."), MessageIcon::Exclamation);
-    }
-}
-
-void Dialog::reject() {
-    OnCancel();
-}
-
-void Dialog::closeEvent(QCloseEvent* event) {
-    event->ignore();
-    OnCancel();
-}
-
-void Dialog::paintEvent(QPaintEvent* event) {
-    if (!isMinimized()) {
-        QDialog::paintEvent(event);
-        return;
-    }
-    QPainter painter(this);
-    painter.fillRect(rect(), palette().window());
-    const QRect iconArea(MinimisedIconPosition(size(), kSystemIconSize), kSystemIconSize);
-    windowIcon().paint(&painter, iconArea);
-}
-
-void Dialog::timerEvent(QTimerEvent* event) {
-    const auto timer = m_timers.find(event->timerId());
-    if (timer == m_timers.end()) {
-        QDialog::timerEvent(event);
-        return;
-    }
-    OnTimer(timer->second);
 }
 
 }  // namespace platform

@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+#include <QImage>
+
+#include "TestDialog.h"
+#include "platform/ui/Placement.h"
+#include "platform/ui/Resources.h"
+
+namespace ui_test {
+namespace {
+
+// A minimised window paints only its icon, centred on its client area.
+TEST(MinimisedPaintTest, DrawsTheWindowIconCentredOnAnErasedBackground) {
+    RegisterTestTemplate();
+    RecordingDialog dialog;
+    const QIcon icon = platform::LoadIconResource(kTestIconId);  // one colour at 32x32
+    const QColor iconColour = icon.pixmap(32, 32).toImage().pixelColor(16, 16);
+    QImage painted;
+    RunModal(dialog, [&] {
+        dialog.SetIcons(icon);
+        dialog.showMinimized();
+        if (dialog.isMinimized()) {
+            // The window's own painting, without its controls drawn over it.
+            painted = QImage(dialog.size(), QImage::Format_ARGB32);
+            painted.fill(Qt::transparent);
+            dialog.render(&painted, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        }
+        dialog.EndDialog(1);
+    });
+    if (painted.isNull()) {
+        GTEST_SKIP() << "this platform does not minimise windows";
+    }
+    const QPoint corner = platform::MinimisedIconPosition(dialog.size(), QSize(32, 32));
+    EXPECT_EQ(painted.pixelColor(corner + QPoint(1, 1)), iconColour);
+    EXPECT_EQ(painted.pixelColor(corner + QPoint(30, 30)), iconColour);
+    EXPECT_NE(painted.pixelColor(corner - QPoint(2, 2)), iconColour);
+    EXPECT_NE(painted.pixelColor(corner + QPoint(33, 33)), iconColour);
+    EXPECT_EQ(painted.pixelColor(1, 1), dialog.palette().window().color());
+    EXPECT_EQ(painted.pixelColor(1, 1), painted.pixelColor(corner.x() - 2, corner.y() + 16));
+}
+
+}  // namespace
+}  // namespace ui_test
