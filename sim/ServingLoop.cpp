@@ -19,6 +19,10 @@ ServingLoop::ServingLoop(UniqueFd listener, SessionContext context, bool demo)
     : m_listener(std::move(listener)), m_context(context), m_demo(demo) {}
 
 ServingLoop::~ServingLoop() {
+    Stop();
+}
+
+void ServingLoop::Stop() {
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
@@ -169,7 +173,6 @@ void ServingLoop::AcceptClients(Clock::time_point now) {
         const int on = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         m_connections.push_back(std::make_unique<ClientConnection>(UniqueFd(fd), m_context, now));
-        ++m_accepted;
         m_connections.back()->Service(now);
     }
 }

@@ -24,17 +24,18 @@ class ServingLoop {
     using Clock = std::chrono::steady_clock;
 
     ServingLoop(UniqueFd listener, SessionContext context, bool demo);
-    ~ServingLoop();  // stops the thread and closes every socket
+    ~ServingLoop();  // Stop()
     ServingLoop(const ServingLoop&) = delete;
     ServingLoop& operator=(const ServingLoop&) = delete;
 
     bool Start(std::string* error);
+    // Ends the thread and closes every socket; returns once the thread has ended.
+    void Stop();
 
     enum class Request { SendRaw, Close, Reset };  // Close: a reset when the faults say so
     // Has the loop carry out `request` on every open connection; returns once it is done.
     void Post(Request request, std::string bytes = {});
 
-    int ConnectionCount() const { return m_accepted.load(); }
     int OpenConnectionCount() const { return m_open.load(); }
     bool WaitForOpenConnectionCount(int count, std::chrono::milliseconds timeout) const;
 
@@ -69,7 +70,6 @@ class ServingLoop {
     std::uint64_t m_handled = 0;
     bool m_stopping = false;
     bool m_running = false;
-    std::atomic<int> m_accepted{0};
     std::atomic<int> m_open{0};
 };
 

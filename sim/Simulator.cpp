@@ -30,7 +30,7 @@ bool Simulator::Start(std::string* error) {
     if (!listener.Valid()) {
         return false;
     }
-    auto loop = std::make_unique<ServingLoop>(
+    auto loop = std::make_shared<ServingLoop>(
         std::move(listener), SessionContext{m_state, m_transcript, m_settings}, m_options.demo);
     if (!loop->Start(error)) {
         return false;
@@ -41,11 +41,19 @@ bool Simulator::Start(std::string* error) {
 }
 
 void Simulator::Stop() {
-    std::unique_ptr<ServingLoop> loop;
+    std::shared_ptr<ServingLoop> loop;
     {
         std::lock_guard lock(m_lifecycle);
         loop = std::move(m_loop);
     }
+    if (loop) {
+        loop->Stop();
+    }
+}
+
+std::shared_ptr<ServingLoop> Simulator::Loop() const {
+    std::lock_guard lock(m_lifecycle);
+    return m_loop;
 }
 
 std::uint16_t Simulator::Port() const {
@@ -74,23 +82,20 @@ void Simulator::SetReply(const std::string& commandLine, const std::string& repl
 }
 
 void Simulator::SendRaw(const std::string& bytes) {
-    std::lock_guard lock(m_lifecycle);
-    if (m_loop) {
-        m_loop->Post(ServingLoop::Request::SendRaw, bytes);
+    if (const auto loop = Loop()) {
+        loop->Post(ServingLoop::Request::SendRaw, bytes);
     }
 }
 
 void Simulator::CloseConnections() {
-    std::lock_guard lock(m_lifecycle);
-    if (m_loop) {
-        m_loop->Post(ServingLoop::Request::Close);
+    if (const auto loop = Loop()) {
+        loop->Post(ServingLoop::Request::Close);
     }
 }
 
 void Simulator::ResetConnections() {
-    std::lock_guard lock(m_lifecycle);
-    if (m_loop) {
-        m_loop->Post(ServingLoop::Request::Reset);
+    if (const auto loop = Loop()) {
+        loop->Post(ServingLoop::Request::Reset);
     }
 }
 
@@ -108,21 +113,17 @@ bool Simulator::WaitForTranscript(const std::function<bool(const std::string&)>&
 }
 
 int Simulator::ConnectionCount() const {
-    std::lock_guard lock(m_lifecycle);
-    return m_loop ? m_loop->ConnectionCount() : 0;
+    return static_cast<int>(m_transcript.ConnectionCount());
 }
 
 int Simulator::OpenConnectionCount() const {
-    std::lock_guard lock(m_lifecycle);
-    return m_loop ? m_loop->OpenConnectionCount() : 0;
+    const auto loop = Loop();
+    return loop ? loop->OpenConnectionCount() : 0;
 }
 
 bool Simulator::WaitForOpenConnectionCount(int count, std::chrono::milliseconds timeout) const {
-    std::lock_guard lock(m_lifecycle);
-    if (!m_loop) {
-        return count == 0;
-    }
-    return m_loop->WaitForOpenConnectionCount(count, timeout);
+    const auto loop = Loop();
+    return loop ? loop->WaitForOpenConnectionCount(count, timeout) : count == 0;
 }
 
 }  // namespace zr715sim

@@ -47,7 +47,9 @@ class Simulator {
     void CloseConnections();  // close (or reset, per faults) every open connection
     void ResetConnections();  // RST every open connection
 
-    std::string Transcript() const;  // every byte received, all connections, arrival order
+    // Every byte received, all connections, arrival order. At most kTranscriptLimit (8 MiB) is
+    // kept in all; later bytes are still served but no longer recorded.
+    std::string Transcript() const;
     std::vector<std::string> ConnectionTranscripts() const;  // one per accepted connection
     bool WaitForTranscript(const std::function<bool(const std::string&)>& done,
                            std::chrono::milliseconds timeout) const;  // condition-variable wait
@@ -61,8 +63,10 @@ class Simulator {
     ModuleState m_state;
     SessionSettings m_settings;
     TranscriptLog m_transcript;
-    mutable std::mutex m_lifecycle;
-    std::unique_ptr<ServingLoop> m_loop;
+    mutable std::mutex m_lifecycle;  // guards m_loop and m_port
+    // Shared so that a call waiting on the loop does not hold up the others.
+    std::shared_ptr<ServingLoop> Loop() const;
+    std::shared_ptr<ServingLoop> m_loop;
     std::uint16_t m_port;
 };
 

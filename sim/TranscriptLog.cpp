@@ -38,6 +38,11 @@ std::vector<std::string> TranscriptLog::ConnectionTranscripts() const {
     return m_perConnection;
 }
 
+std::size_t TranscriptLog::ConnectionCount() const {
+    std::lock_guard lock(m_mutex);
+    return m_perConnection.size();
+}
+
 bool TranscriptLog::WaitFor(const std::function<bool(const std::string&)>& done,
                             std::chrono::milliseconds timeout) const {
     std::unique_lock lock(m_mutex);

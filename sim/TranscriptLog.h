@@ -20,6 +20,7 @@ class TranscriptLog {
     void Record(std::size_t connection, std::string_view bytes);
     std::string Transcript() const;
     std::vector<std::string> ConnectionTranscripts() const;
+    std::size_t ConnectionCount() const;
     // Waits until `done(Transcript())` holds or the timeout passes; returns whether it holds.
     bool WaitFor(const std::function<bool(const std::string&)>& done,
                  std::chrono::milliseconds timeout) const;
