@@ -1,0 +1,67 @@
+#include "panel/CIoPanelDlg.h"
+
+#include "link/ProtocolConstants.h"
+#include "panel/CommandRouting.h"
+#include "panel/PanelTexts.h"
+#include "platform/net/SocketLibrary.h"
+#include "platform/ui/Resources.h"
+
+CIoPanelDlg::CIoPanelDlg(QWidget* pParent)
+    : platform::Dialog(res::IDD_IOPANEL_DIALOG, pParent),
+      m_strAddress(panel_text::kFactoryAddress),
+      m_nPort(zr715::kDefaultPort),
+      m_hIcon(platform::LoadIconResource(res::IDR_MAINFRAME)) {}
+
+CIoPanelDlg::~CIoPanelDlg() = default;
+
+bool CIoPanelDlg::OnInitDialog() {
+    RefreshDisplay();
+    SetIcons(m_hIcon);
+
+    std::uint16_t grantedVersion = 0;
+    if (platform::SocketLibraryStartup(platform::kSocketLibraryVersion11, &grantedVersion)) {
+        m_bOnline = false;
+        m_bPolling = false;
+    } else {
+        ShowMessage(panel_text::kSocketStartFailed, platform::MessageIcon::None);
+    }
+    return platform::Dialog::OnInitDialog();
+}
+
+// Enter outside a push button connects; the window stays open.
+void CIoPanelDlg::OnOK() {
+    OnConnect();
+}
+
+void CIoPanelDlg::OnExit() {
+    if (ReadBackFields()) {
+        EndDialog(kExitResult);
+    }
+}
+
+void CIoPanelDlg::OnCommand(int controlId) {
+    for (const SetupButton& button : kSetupButtons) {
+        if (button.controlId == controlId) {
+            (this->*button.command)();
+            return;
+        }
+    }
+    for (const ChannelButton& button : kChannelButtons) {
+        if (button.controlId == controlId) {
+            (this->*button.operation)(button.channel);
+            return;
+        }
+    }
+}
+
+void CIoPanelDlg::OnTimer(unsigned timerId) {
+    OnPollTimer(timerId);
+}
+
+// The window is hidden but its controls still exist: say goodbye to the module, balance
+// the socket-library start of the initialisation, and make sure no poll runs any more.
+void CIoPanelDlg::OnDestroyWindow() {
+    OnDisconnect();
+    platform::SocketLibraryCleanup();
+    KillTimer(kPollTimerId);
+}
