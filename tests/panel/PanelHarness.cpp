@@ -1,0 +1,52 @@
+#include "tests/panel/PanelHarness.h"
+
+#include <gtest/gtest.h>
+#include <QTimer>
+
+#include "res/Resources.h"
+
+int RunPanel(CIoPanelDlg& panel, const std::function<void(CIoPanelDlg&)>& body) {
+    EnsurePanelResources();
+    bool bodyRan = false;
+    QTimer::singleShot(0, &panel, [&] {
+        bodyRan = true;
+        body(panel);
+        if (panel.isVisible()) {
+            panel.EndDialog(2);
+        }
+    });
+    const int result = panel.DoModal();
+    if (!bodyRan) {
+        ADD_FAILURE() << "the panel's modal run ended before the test could act";
+    }
+    return result;
+}
+
+MessageBoxRecorder::MessageBoxRecorder() {
+    platform::SetMessageBoxHook([this](const platform::MessageBoxRequest& request) {
+        m_boxes.push_back(request);
+        if (m_onShow) {
+            m_onShow(request);
+        }
+    });
+}
+
+MessageBoxRecorder::~MessageBoxRecorder() {
+    platform::SetMessageBoxHook({});
+}
+
+std::vector<std::string> MessageBoxRecorder::Texts() const {
+    std::vector<std::string> texts;
+    for (const auto& box : m_boxes) {
+        texts.push_back(box.text.toStdString());
+    }
+    return texts;
+}
+
+void EnsurePanelResources() {
+    static const bool registered = [] {
+        res::RegisterResources();
+        return true;
+    }();
+    (void)registered;
+}
