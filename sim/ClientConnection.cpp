@@ -32,7 +32,7 @@ short ClientConnection::PollEvents() const {
     if (m_phase == Phase::Finished) {
         return 0;
     }
-    short events = m_output.PendingBytes() < kMaxPendingOutput ? POLLIN : 0;
+    short events = !m_inputEnded && m_output.PendingBytes() < kMaxPendingOutput ? POLLIN : 0;
     if (m_output.Blocked()) {
         events |= POLLOUT;
     }
@@ -54,6 +54,15 @@ void ClientConnection::OnReadable(Clock::time_point now) {
             continue;
         }
         if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            return;
+        }
+        if (received == 0 && m_phase != Phase::Draining && !m_output.Empty()) {
+            // The client stopped sending but may still read: answer what it asked first.
+            m_inputEnded = true;
+            if (m_phase != Phase::Ending) {
+                m_phase = Phase::Ending;
+                m_endKind = CloseKind::Graceful;
+            }
             return;
         }
         if (received <= 0) {
@@ -173,6 +182,10 @@ void ClientConnection::CloseNow(CloseKind kind, Clock::time_point now) {
     if (kind == CloseKind::Reset) {
         const linger abortive{1, 0};
         ::setsockopt(Fd(), SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+        Finish();
+        return;
+    }
+    if (m_inputEnded) {
         Finish();
         return;
     }

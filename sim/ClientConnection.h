@@ -62,6 +62,7 @@ class ClientConnection {
     OutgoingQueue m_output;
     int m_commands = 0;
     CloseKind m_endKind = CloseKind::Graceful;
+    bool m_inputEnded = false;  // the client closed its sending side
     Clock::time_point m_drainDeadline;
 };
 

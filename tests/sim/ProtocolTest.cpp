@@ -89,6 +89,16 @@ TEST_F(ProtocolTest, QuitClosesWithoutReply) {
     EXPECT_TRUE(Sim().WaitForOpenConnectionCount(0, 5s));
 }
 
+TEST_F(ProtocolTest, AnswersWhatWasAskedBeforeTheClientStoppedSending) {
+    Sim().SetFaults({.replyDelay = 100ms});
+    auto client = LoggedIn();
+    client->Send("get_input1\nget_icnt1\n");
+    client->StopSending();
+    EXPECT_EQ(client->ReadUntilEnd(), "0\n0\n");
+    EXPECT_EQ(client->StreamEnd(), RawClient::End::Closed);
+    EXPECT_TRUE(Sim().WaitForOpenConnectionCount(0, 5s));
+}
+
 TEST_F(ProtocolTest, CommandsBeforeLoginAreTakenAsThePassword) {
     auto client = Connect();
     ASSERT_EQ(client->ReadLine(), "ZR715 ready\n");

@@ -105,6 +105,12 @@ bool RawClient::ReceiveSome(std::chrono::milliseconds timeout) {
     return false;
 }
 
+void RawClient::StopSending() {
+    if (m_fd >= 0) {
+        ::shutdown(m_fd, SHUT_WR);
+    }
+}
+
 void RawClient::Abort() {
     if (m_fd >= 0) {
         const linger abortive{1, 0};

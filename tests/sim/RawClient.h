@@ -28,6 +28,8 @@ class RawClient {
     // The number of separate recv calls that brought data (one per arrival burst).
     int ReceiveCount() const { return m_receives; }
     End StreamEnd() const { return m_end; }
+    // Half-closes: the simulator sees the end of the stream, this side can still read.
+    void StopSending();
     // Drops the connection with a reset instead of a close.
     void Abort();
     void Close();
