@@ -20,8 +20,13 @@ constexpr char kPasswordSheet[] = "lineedit-password-character: 42;";
 
 QWidget* MakeEdit(const ControlTemplate& control, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
-    edit->setValidator(new FirstLineValidator(edit));
-    edit->setReadOnly((control.style & kReadOnly) != 0);
+    const bool readOnly = (control.style & kReadOnly) != 0;
+    edit->setReadOnly(readOnly);
+    // What the operator types or pastes keeps its first line; a read-only field shows what
+    // the program gives it, a module's CR included.
+    if (!readOnly) {
+        edit->setValidator(new FirstLineValidator(edit));
+    }
     edit->setFrame((control.style & kBorder) != 0);
     QString sheet;
     if ((control.style & kStaticEdge) != 0 && (control.style & kBorder) == 0) {
