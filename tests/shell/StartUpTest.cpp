@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QTimer>
+#include <functional>
+
+#include "panel/CIoPanelDlg.h"
+#include "platform/net/SocketLibrary.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/Resources.h"
+#include "res/ResourceIds.h"
+#include "res/Resources.h"
+#include "shell/CIoPanelApp.h"
+#include "sim/Simulator.h"
+#include "tests/panel/PanelHarness.h"
+
+namespace {
+
+CIoPanelDlg* VisiblePanel() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* panel = dynamic_cast<CIoPanelDlg*>(widget); panel && panel->isVisible()) {
+            return panel;
+        }
+    }
+    return nullptr;
+}
+
+// Closes the panel as the operator would with Esc, as soon as it is on screen.
+class PanelCloser {
+  public:
+    PanelCloser() {
+        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+            if (CIoPanelDlg* panel = VisiblePanel()) {
+                m_panelWasShown = true;
+                panel->reject();
+            }
+        });
+        m_poll.start(10);
+    }
+    bool PanelWasShown() const { return m_panelWasShown; }
+
+  private:
+    QTimer m_poll;
+    bool m_panelWasShown = false;
+};
+
+struct StartUpCase {
+    const char* course;
+    std::function<void()> arrange;
+    int starts;
+    int cleanups;
+    bool startedAtExit;
+    bool panelShown;
+    const char* message;  // the one box the operator sees, or nullptr
+};
+
+class StartUpTest : public ::testing::TestWithParam<StartUpCase> {
+  protected:
+    void SetUp() override {
+        EnsurePanelResources();
+        platform::ResetSocketLibraryForTests();
+        ResetSocketLibraryInitForTests();
+    }
+    void TearDown() override {
+        platform::ResetSocketLibraryForTests();
+        ResetSocketLibraryInitForTests();
+        platform::SetWindowCreationFailsForTests(false);
+        res::RegisterResources();
+    }
+};
+
+void FailStartsFromNowOn() {
+    platform::SetSocketLibraryTestControls({.failStartup = true});
+}
+
+const StartUpCase kStartUpCases[] = {
+    {"normal run", [] {}, 2, 1, true, true, nullptr},
+    {"the panel's own start fails",
+     [] {
+         ASSERT_TRUE(InitSocketLibrary());
+         FailStartsFromNowOn();
+     },
+     2, 1, false, true, "Unable to initialize socket library."},
+    {"the first start fails", FailStartsFromNowOn, 1, 0, false, false,
+     "Windows sockets initialization failed."},
+    {"only version 1.0 is granted",
+     [] { platform::SetSocketLibraryTestControls({.grantedVersion = 0x0001}); }, 1, 1, false, false,
+     "Windows sockets initialization failed."},
+    {"template missing", [] { platform::UnregisterDialogTemplate(res::IDD_IOPANEL_DIALOG); }, 1, 0,
+     true, false, nullptr},
+    {"the window cannot be made", [] { platform::SetWindowCreationFailsForTests(true); }, 1, 1,
+     false, false, nullptr},
+};
+
+TEST_P(StartUpTest, StartsAndCleansUpTheSocketLibraryInPairs) {
+    const StartUpCase& row = GetParam();
+    row.arrange();
+    MessageBoxRecorder boxes;
+    const PanelCloser closer;
+
+    EXPECT_FALSE(g_app.StartUp());
+
+    EXPECT_EQ(platform::SocketLibraryStartCount(), row.starts);
+    EXPECT_EQ(platform::SocketLibraryCleanupCount(), row.cleanups);
+    EXPECT_EQ(platform::SocketLibraryStarted(), row.startedAtExit);
+    EXPECT_EQ(closer.PanelWasShown(), row.panelShown);
+    EXPECT_EQ(VisiblePanel(), nullptr) << "no window of the program remains";
+    if (row.message == nullptr) {
+        EXPECT_TRUE(boxes.Boxes().empty());
+    } else {
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].text.toStdString(), row.message);
+        EXPECT_EQ(boxes.Boxes()[0].caption, platform::ApplicationName());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, StartUpTest, ::testing::ValuesIn(kStartUpCases),
+                         [](const auto& info) {
+                             std::string name = info.param.course;
+                             for (char& c : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) {
+                                     c = '_';
+                                 }
+                             }
+                             return name;
+                         });
+
+TEST(StartUpMessages, SocketFailureAtStartHasNoOwnerAndAnExclamation) {
+    EnsurePanelResources();
+    platform::ResetSocketLibraryForTests();
+    ResetSocketLibraryInitForTests();
+    FailStartsFromNowOn();
+    MessageBoxRecorder boxes;
+
+    g_app.StartUp();
+
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].owner, nullptr);
+    EXPECT_EQ(boxes.Boxes()[0].icon, platform::MessageIcon::Exclamation);
+    platform::ResetSocketLibraryForTests();
+}
+
+TEST(StartUpMessages, PanelSocketFailureIsOwnedByThePanelWithoutIcon) {
+    EnsurePanelResources();
+    platform::ResetSocketLibraryForTests();
+    FailStartsFromNowOn();
+    MessageBoxRecorder boxes;
+    CIoPanelDlg panel;
+
+    RunPanel(panel, [](CIoPanelDlg& shown) {
+        EXPECT_FALSE(shown.m_bOnline);
+        EXPECT_FALSE(shown.m_bPolling);
+    });
+
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text.toStdString(), "Unable to initialize socket library.");
+    EXPECT_EQ(boxes.Boxes()[0].owner, &panel);
+    EXPECT_EQ(boxes.Boxes()[0].icon, platform::MessageIcon::None);
+    platform::ResetSocketLibraryForTests();
+}
+
+// Closing while online: the module hears "quit" from a window already hidden, before the
+// socket library is cleaned up.
+TEST(Shutdown, SaysQuitWhileHiddenAndBeforeTheCleanup) {
+    EnsurePanelResources();
+    platform::ResetSocketLibraryForTests();
+    zr715sim::SimulatorOptions options;
+    options.port = 0;
+    options.password = "pw";
+    zr715sim::Simulator module(options);
+    ASSERT_TRUE(module.Start());
+    CIoPanelDlg panel;
+    bool quitSeen = false;
+    panel.m_link.SetTrace([&](CDeviceLink::TraceKind kind, std::string_view line) {
+        if (kind == CDeviceLink::TraceKind::Sent && line == "quit") {
+            quitSeen = true;
+            EXPECT_FALSE(panel.isVisible());
+            EXPECT_EQ(platform::SocketLibraryCleanupCount(), 0);
+        }
+    });
+
+    RunPanel(panel, [&](CIoPanelDlg& shown) {
+        shown.SetItemText(res::IDC_ADDRESS, "127.0.0.1");
+        shown.SetItemText(res::IDC_PORT, QString::number(module.Port()));
+        shown.SetItemText(res::IDC_PASSWORD, "pw");
+        shown.OnConnect();
+        ASSERT_TRUE(shown.m_bOnline);
+        shown.reject();
+    });
+
+    EXPECT_TRUE(quitSeen);
+    EXPECT_EQ(platform::SocketLibraryCleanupCount(), 1);
+    EXPECT_TRUE(
+        module.WaitForTranscript([](const std::string& bytes) { return bytes.ends_with("quit\n"); },
+                                 std::chrono::seconds(2)));
+}
+
+}  // namespace
