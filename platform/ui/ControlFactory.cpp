@@ -17,6 +17,11 @@ constexpr char kStaticEdgeSheet[] =
     "border-width: 1px; border-style: solid; "
     "border-color: palette(mid) palette(light) palette(light) palette(mid);";
 constexpr char kPasswordSheet[] = "lineedit-password-character: 42;";
+// The caption interrupts the frame's top line, which runs through the middle of the caption.
+constexpr char kGroupBoxSheet[] =
+    "QGroupBox { margin-top: %1px; border: 2px groove palette(mid); }"
+    "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+    " left: %2px; padding: 0px 1px; }";
 
 QWidget* MakeEdit(const ControlTemplate& control, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
@@ -28,6 +33,8 @@ QWidget* MakeEdit(const ControlTemplate& control, QWidget* parent) {
         edit->setValidator(new FirstLineValidator(edit));
     }
     edit->setFrame((control.style & kBorder) != 0);
+    // The text sits at the top of the field, not in its middle: captions are placed for that.
+    edit->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QString sheet;
     if ((control.style & kStaticEdge) != 0 && (control.style & kBorder) == 0) {
         sheet += QLatin1String(kStaticEdgeSheet);
@@ -49,6 +56,12 @@ QWidget* MakePushButton(QWidget* parent) {
     return button;
 }
 
+QWidget* MakeGroupBox(BaseUnits base, QWidget* parent) {
+    auto* group = new QGroupBox(parent);
+    group->setStyleSheet(QString::fromLatin1(kGroupBoxSheet).arg(base.y / 2).arg(base.x));
+    return group;
+}
+
 QWidget* MakeLabel(const ControlTemplate& control, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
@@ -65,7 +78,7 @@ QWidget* MakePicture(const ControlTemplate& control, QWidget* parent) {
     return picture;
 }
 
-QWidget* MakeWidget(const ControlTemplate& control, QWidget* parent) {
+QWidget* MakeWidget(const ControlTemplate& control, BaseUnits base, QWidget* parent) {
     switch (control.kind) {
         case ControlKind::Edit:
             return MakeEdit(control, parent);
@@ -74,7 +87,7 @@ QWidget* MakeWidget(const ControlTemplate& control, QWidget* parent) {
         case ControlKind::Label:
             return MakeLabel(control, parent);
         case ControlKind::GroupBox:
-            return new QGroupBox(parent);
+            return MakeGroupBox(base, parent);
         case ControlKind::Picture:
             return MakePicture(control, parent);
     }
@@ -90,7 +103,7 @@ QString ControlObjectName(const ControlTemplate& control, int position) {
 
 QWidget* CreateControl(const ControlTemplate& control, int position, BaseUnits base,
                        QWidget* parent) {
-    QWidget* widget = MakeWidget(control, parent);
+    QWidget* widget = MakeWidget(control, base, parent);
     widget->setObjectName(ControlObjectName(control, position));
     if (control.text != nullptr) {
         SetControlText(widget, QString::fromLocal8Bit(control.text));
