@@ -1,0 +1,27 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "link/ProtocolConstants.h"
+
+namespace zr715ctl {
+
+enum class Action { Poll, Watch, SetOutput, ClearCounter, SendLine };
+enum class OutputFormat { Table, Json, Csv };
+
+// Everything the command line asked for, checked: a dotted IPv4 address, a channel in 1..8
+// where the action names one, a line without line breaks.
+struct CtlOptions {
+    std::string address;
+    unsigned port = zr715::kDefaultPort;
+    bool verbose = false;
+    OutputFormat format = OutputFormat::Table;
+    Action action = Action::Poll;
+    std::chrono::milliseconds interval{1000};
+    int channel = 0;
+    bool outputOn = false;
+    std::string line;
+};
+
+}  // namespace zr715ctl

@@ -1,0 +1,29 @@
+#include "ctl/VerboseTrace.h"
+
+#include <string_view>
+
+namespace zr715ctl {
+namespace {
+
+constexpr std::string_view kPasswordMask = "********";
+
+}  // namespace
+
+CDeviceLink::TraceFunction MakeVerboseTrace(std::ostream& stream) {
+    return [&stream](CDeviceLink::TraceKind kind, std::string_view line) {
+        switch (kind) {
+            case CDeviceLink::TraceKind::Sent:
+                stream << "> " << line << '\n';
+                break;
+            case CDeviceLink::TraceKind::SentSecret:
+                stream << "> " << kPasswordMask << '\n';
+                break;
+            case CDeviceLink::TraceKind::Received:
+                stream << "< " << line << '\n';
+                break;
+        }
+        stream.flush();
+    };
+}
+
+}  // namespace zr715ctl

@@ -1,0 +1,14 @@
+// zr715ctl: reads and switches a ZR715 module from scripts and terminals.
+#include <iostream>
+
+#include "ctl/CommandLine.h"
+#include "ctl/CommandRunner.h"
+
+int main(int argc, char** argv) {
+    const zr715ctl::ParseOutcome parsed =
+        zr715ctl::ParseCommandLine(argc, argv, std::cout, std::cerr);
+    if (!parsed.options) {
+        return parsed.exitCode;
+    }
+    return zr715ctl::RunCommand(*parsed.options, std::cout, std::cerr);
+}

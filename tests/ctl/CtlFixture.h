@@ -1,0 +1,61 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "SpawnedProcess.h"
+#include "sim/Simulator.h"
+
+// A simulated module on an ephemeral 127.0.0.1 port and runs of the real zr715ctl against it.
+class CtlFixture : public ::testing::Test {
+  protected:
+    static constexpr const char* kPassword = "pw-7Hq2zX";
+
+    void SetUp() override { StartSimulator({}); }
+
+    void StartSimulator(zr715sim::SimulatorOptions options) {
+        options.listenAddress = "127.0.0.1";
+        options.port = 0;
+        options.password = kPassword;
+        options.demo = false;
+        m_simulator = std::make_unique<zr715sim::Simulator>(options);
+        std::string error;
+        ASSERT_TRUE(m_simulator->Start(&error)) << error;
+    }
+
+    zr715sim::Simulator& Sim() { return *m_simulator; }
+
+    // zr715ctl --address 127.0.0.1 --port <simulator> followed by `arguments`, with the right
+    // password in the environment.
+    SpawnOptions Ctl(const std::vector<std::string>& arguments) const {
+        SpawnOptions options;
+        options.arguments = {ZR715CTL_PATH, "--address", "127.0.0.1", "--port",
+                             std::to_string(m_simulator->Port())};
+        options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
+        options.environment = {std::string("ZR715_PASSWORD=") + kPassword};
+        return options;
+    }
+
+    ProcessOutcome RunCtl(const std::vector<std::string>& arguments) const {
+        return RunProcess(Ctl(arguments));
+    }
+
+    // zr715ctl's close comes behind every byte it sent: after this the transcript is whole.
+    void WaitUntilDisconnected() const {
+        EXPECT_TRUE(m_simulator->WaitForOpenConnectionCount(0, std::chrono::seconds{5}));
+    }
+
+    // What reached the module after the password line, once zr715ctl has disconnected.
+    std::string CommandsSent() const {
+        WaitUntilDisconnected();
+        const std::string transcript = m_simulator->Transcript();
+        const std::string login = std::string(kPassword) + "\n";
+        return transcript.starts_with(login) ? transcript.substr(login.size())
+                                             : "(no login) " + transcript;
+    }
+
+    std::unique_ptr<zr715sim::Simulator> m_simulator;
+};
