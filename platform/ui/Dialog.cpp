@@ -35,6 +35,7 @@ int Dialog::DoModal() {
         return -1;
     }
     m_result.reset();
+    setResult(0);
     CreateControls(*dialogTemplate);
     // As on the platform we stand in for: true from the initialisation leaves the focus to
     // the dialog, which gives it to the first tab stop.
@@ -54,6 +55,7 @@ int Dialog::DoModal() {
 
 void Dialog::EndDialog(int result) {
     m_result = result;
+    setResult(result);
     if (m_loop != nullptr) {
         m_loop->exit();
     }

@@ -31,6 +31,7 @@ class Dialog : public QDialog {
 
     // Builds the window, runs it until EndDialog and tears it down again. Returns the result
     // given to EndDialog, or -1 when the template is missing or the window cannot be made.
+    // While the run goes on, QDialog::result() is 0; from EndDialog on it is the result given.
     int DoModal();
     void EndDialog(int result);
 
