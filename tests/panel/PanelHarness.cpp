@@ -11,7 +11,8 @@ int RunPanel(CIoPanelDlg& panel, const std::function<void(CIoPanelDlg&)>& body) 
     QTimer::singleShot(0, &panel, [&] {
         bodyRan = true;
         body(panel);
-        if (panel.isVisible()) {
+        // A body that ended the run itself keeps its result.
+        if (panel.result() == 0) {
             panel.EndDialog(2);
         }
     });
