@@ -1,0 +1,78 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <QString>
+#include <array>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "panel/CIoPanelDlg.h"
+#include "res/ResourceIds.h"
+#include "sim/Simulator.h"
+#include "tests/panel/PanelHarness.h"
+
+namespace commands_test {
+
+inline constexpr char kPassword[] = "open sesame";
+
+// The display of one channel column.
+struct ChannelDisplay {
+    int state;
+    int counter;
+};
+
+inline constexpr std::array<ChannelDisplay, 8> kChannelDisplays{{
+    {res::IDC_INPUT1_STATE, res::IDC_INPUT1_COUNTER},
+    {res::IDC_INPUT2_STATE, res::IDC_INPUT2_COUNTER},
+    {res::IDC_INPUT3_STATE, res::IDC_INPUT3_COUNTER},
+    {res::IDC_INPUT4_STATE, res::IDC_INPUT4_COUNTER},
+    {res::IDC_INPUT5_STATE, res::IDC_INPUT5_COUNTER},
+    {res::IDC_INPUT6_STATE, res::IDC_INPUT6_COUNTER},
+    {res::IDC_INPUT7_STATE, res::IDC_INPUT7_COUNTER},
+    {res::IDC_INPUT8_STATE, res::IDC_INPUT8_COUNTER},
+}};
+
+inline const ChannelDisplay& Display(int channel) {
+    return kChannelDisplays.at(static_cast<std::size_t>(channel - 1));
+}
+
+// The wire lines of one channel's poll and of a full poll.
+std::string PollLines(int channel);
+std::string FullPollLines();
+
+// What the window shows: every field the commands write, and the setup fields.
+std::vector<QString> ScreenTexts(const CIoPanelDlg& panel);
+
+// Presses a button the way a click does, without letting other events run meanwhile.
+void Click(CIoPanelDlg& panel, int controlId);
+
+// Lets the panel's events (its poll timer included) run until `done` or the timeout.
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+
+// A simulated module on a free loopback port, and the panel set up to reach it.
+class ModuleSession : public ::testing::Test {
+  protected:
+    void StartModule(zr715sim::SimulatorOptions options = {});
+    zr715sim::Simulator& Module() { return *m_module; }
+    std::uint16_t Port() const { return m_module->Port(); }
+
+    // Address 127.0.0.1, the module's port and `password` into their controls, and the
+    // address and port into the record. Call it before anything that can connect.
+    void TypeSetup(CIoPanelDlg& panel, const std::string& password = kPassword);
+    // TypeSetup, then the Connect button. The only way the tests connect.
+    void Connect(CIoPanelDlg& panel, const std::string& password = kPassword);
+
+    // Waits until the module has received exactly `expected` in all.
+    ::testing::AssertionResult ModuleReceived(const std::string& expected);
+
+    // Answers every message box, so that none can stop a test.
+    MessageBoxRecorder boxes;
+
+  private:
+    std::unique_ptr<zr715sim::Simulator> m_module;
+};
+
+}  // namespace commands_test
