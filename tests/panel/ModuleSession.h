@@ -62,7 +62,7 @@ class ModuleSession : public ::testing::Test {
     // Address 127.0.0.1, the module's port and `password` into their controls, and the
     // address and port into the record. Call it before anything that can connect.
     void TypeSetup(CIoPanelDlg& panel, const std::string& password = kPassword);
-    // TypeSetup, then the Connect button. The only way the tests connect.
+    // TypeSetup, then the Connect button.
     void Connect(CIoPanelDlg& panel, const std::string& password = kPassword);
 
     // Waits until the module has received exactly `expected` in all.

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "tests/panel/ModuleSession.h"
+#include "tests/panel/PanelHarness.h"
+
+namespace commands_test {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+void ExpectOneBox(const MessageBoxRecorder& boxes, const CIoPanelDlg& panel, const char* text,
+                  const QString& caption, platform::MessageIcon icon) {
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    const platform::MessageBoxRequest& box = boxes.Boxes().front();
+    EXPECT_EQ(box.text, text);
+    EXPECT_EQ(box.caption, caption);
+    EXPECT_EQ(box.icon, icon);
+    EXPECT_EQ(box.owner, &panel);
+}
+
+// A failed Connect leaves the window, the flags and the link as they were.
+void ExpectUnchanged(const CIoPanelDlg& panel, const std::vector<QString>& screen) {
+    EXPECT_EQ(ScreenTexts(panel), screen);
+    EXPECT_FALSE(panel.m_bOnline);
+    EXPECT_FALSE(panel.m_bPolling);
+    EXPECT_FALSE(panel.m_link.IsOpen());
+}
+
+using ConnectFailureTest = ModuleSession;
+
+TEST_F(ConnectFailureTest, NothingListeningGivesUnableToConnect) {
+    StartModule();
+    const std::uint16_t port = Port();
+    Module().Stop();
+    CIoPanelDlg panel;
+    RunPanel(panel, [&](CIoPanelDlg& p) {
+        TypeSetup(p);
+        p.SetItemText(res::IDC_PORT, QString::number(port));
+        const std::vector<QString> screen = ScreenTexts(p);
+        Click(p, res::IDC_CONNECT);
+        ExpectOneBox(boxes, p, "Unable to connect to server.", platform::ApplicationName(),
+                     platform::MessageIcon::None);
+        ExpectUnchanged(p, screen);
+    });
+}
+
+// Text that is no dotted IPv4 address fails before any socket exists. Every case fails to
+// parse; were one parsed anyway, it would still stay on the loopback network.
+TEST_F(ConnectFailureTest, AddressTextThatIsNoAddressFailsAtOnceWithoutTraffic) {
+    StartModule();
+    for (const char* address : {"not-an-address", "127.0.0.256", "127.0.0.1.1", ""}) {
+        SCOPED_TRACE(std::string("address '") + address + "'");
+        MessageBoxRecorder caseBoxes;
+        CIoPanelDlg panel;
+        RunPanel(panel, [&](CIoPanelDlg& p) {
+            TypeSetup(p);
+            p.m_strAddress = address;
+            p.SetItemText(res::IDC_ADDRESS, QString::fromLatin1(address));
+            const std::vector<QString> screen = ScreenTexts(p);
+            const auto start = Clock::now();
+            Click(p, res::IDC_CONNECT);
+            EXPECT_LT(Clock::now() - start, 500ms);
+            ExpectOneBox(caseBoxes, p, "Unable to connect to server.", platform::ApplicationName(),
+                         platform::MessageIcon::None);
+            ExpectUnchanged(p, screen);
+        });
+    }
+    EXPECT_EQ(Module().ConnectionCount(), 0);
+}
+
+// The module has read the password line; the panel closes without a quit line, and only
+// after the operator has seen the message.
+TEST_F(ConnectFailureTest, RefusedLoginWarnsThenDropsTheConnection) {
+    StartModule();
+    CIoPanelDlg panel;
+    RunPanel(panel, [&](CIoPanelDlg& p) {
+        TypeSetup(p, "wrong guess");
+        const std::vector<QString> screen = ScreenTexts(p);
+        bool openWhileWarned = false;
+        boxes.OnShow(
+            [&](const platform::MessageBoxRequest&) { openWhileWarned = p.m_link.IsOpen(); });
+        Click(p, res::IDC_CONNECT);
+        ExpectOneBox(boxes, p, "Password Error", "Warning", platform::MessageIcon::Error);
+        EXPECT_TRUE(openWhileWarned);
+        ExpectUnchanged(p, screen);
+        EXPECT_TRUE(Module().WaitForOpenConnectionCount(0, 2s));
+    });
+    EXPECT_EQ(Module().ConnectionTranscripts(), std::vector<std::string>{"wrong guess\n"});
+}
+
+}  // namespace
+}  // namespace commands_test
