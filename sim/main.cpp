@@ -82,6 +82,10 @@ int main(int argc, char** argv) {
     // A client that vanishes must not end the process; SIGINT and SIGTERM are taken by
     // sigwait below, so every thread started from here on has them blocked.
     std::signal(SIGPIPE, SIG_IGN);
+    // A shell starts background jobs with SIGINT ignored, and an ignored signal never
+    // reaches sigwait; "kill -INT" must stop the simulator all the same.
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
