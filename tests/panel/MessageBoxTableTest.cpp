@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <functional>
+#include <new>
+
+#include "platform/net/SocketLibrary.h"
+#include "platform/ui/Help.h"
+#include "tests/panel/PanelHarness.h"
+#include "tests/panel/PanelKeys.h"
+
+namespace {
+
+using platform::MessageIcon;
+using window_test::LoopbackModule;
+using window_test::PressKey;
+
+// The real panel, but copying a field's text for the read-back can be made to run out of memory.
+class PanelUnderTest : public CIoPanelDlg {
+  public:
+    bool outOfMemory = false;
+
+  protected:
+    QString CopyControlText(int controlId) const override {
+        if (outOfMemory) {
+            throw std::bad_alloc();
+        }
+        return CIoPanelDlg::CopyControlText(controlId);
+    }
+};
+
+struct Situation {
+    LoopbackModule& module;
+    std::uint16_t closedPort;  // a loopback port where nothing listens
+};
+
+struct BoxCase {
+    const char* name;
+    std::function<void()> beforeRun;  // before the panel opens
+    std::function<void(PanelUnderTest&, Situation&)> act;
+    const char* text;
+    const char* caption;  // nullptr: the application name
+    MessageIcon icon;
+    bool panelOnScreen;  // when the box comes up
+};
+
+void PressExit(PanelUnderTest& panel, Situation&) {
+    panel.SetFocusToItem(res::IDC_EXIT);
+    PressKey(panel, Qt::Key_Return);
+}
+
+const BoxCase kBoxCases[] = {
+    {"socket library does not start",
+     [] { platform::SetSocketLibraryTestControls({.failStartup = true}); },
+     [](PanelUnderTest&, Situation&) {}, "Unable to initialize socket library.", nullptr,
+     MessageIcon::None, false},
+    {"nothing listens",
+     {},
+     [](PanelUnderTest& p, Situation& s) {
+         s.module.AimPanel(p);
+         p.SetItemText(res::IDC_PORT, QString::number(s.closedPort));
+         PressKey(p, Qt::Key_C, Qt::AltModifier);
+     },
+     "Unable to connect to server.",
+     nullptr,
+     MessageIcon::None,
+     true},
+    {"wrong password",
+     {},
+     [](PanelUnderTest& p, Situation& s) {
+         s.module.AimPanel(p);
+         p.SetItemText(res::IDC_PASSWORD, "not the password");
+         PressKey(p, Qt::Key_Return);
+     },
+     "Password Error",
+     "Warning",
+     MessageIcon::Error,
+     true},
+    {"bad port text on Exit",
+     {},
+     [](PanelUnderTest& p, Situation& s) {
+         p.SetItemText(res::IDC_PORT, "-6000");
+         PressExit(p, s);
+     },
+     "Please enter a positive integer.",
+     nullptr,
+     MessageIcon::Exclamation,
+     true},
+    {"memory runs out on Exit",
+     {},
+     [](PanelUnderTest& p, Situation& s) {
+         p.outOfMemory = true;
+         PressExit(p, s);
+     },
+     "Out of memory.",
+     nullptr,
+     MessageIcon::Exclamation,
+     true},
+    {"no help viewer", [] { platform::SetHelpLauncherHook([](const QString&) { return false; }); },
+     [](PanelUnderTest& p, Situation&) { PressKey(p, Qt::Key_F1); }, "Failed to launch help.",
+     nullptr, MessageIcon::Exclamation, true},
+};
+
+std::uint16_t ClosedLoopbackPort() {
+    LoopbackModule gone;
+    const std::uint16_t port = gone.Started() ? gone.Sim().Port() : 0;
+    gone.Sim().Stop();
+    return port;
+}
+
+TEST(MessageBoxTableTest, EveryMessageShowsItsTextCaptionIconAndOwner) {
+    LoopbackModule module;
+    ASSERT_TRUE(module.Started());
+    Situation situation{module, ClosedLoopbackPort()};
+    ASSERT_NE(situation.closedPort, 0);
+    for (const BoxCase& c : kBoxCases) {
+        SCOPED_TRACE(c.name);
+        platform::ResetSocketLibraryForTests();
+        if (c.beforeRun) {
+            c.beforeRun();
+        }
+        MessageBoxRecorder boxes;
+        bool panelOnScreenAtBox = true;
+        PanelUnderTest panel;
+        boxes.OnShow(
+            [&](const platform::MessageBoxRequest&) { panelOnScreenAtBox = panel.isVisible(); });
+        RunPanel(panel, [&](CIoPanelDlg&) { c.act(panel, situation); });
+        platform::SetHelpLauncherHook({});
+        platform::ResetSocketLibraryForTests();
+
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        const platform::MessageBoxRequest& box = boxes.Boxes().front();
+        EXPECT_EQ(box.text, c.text);
+        EXPECT_EQ(box.caption,
+                  c.caption != nullptr ? QString(c.caption) : platform::ApplicationName());
+        EXPECT_EQ(box.icon, c.icon);
+        EXPECT_EQ(box.owner, &panel);
+        EXPECT_EQ(panelOnScreenAtBox, c.panelOnScreen);
+    }
+}
+
+TEST(MessageBoxTableTest, WithTheSocketStartFailedThePanelStillOpensOffline) {
+    platform::ResetSocketLibraryForTests();
+    platform::SetSocketLibraryTestControls({.failStartup = true});
+    MessageBoxRecorder boxes;
+    CIoPanelDlg panel;
+    bool shown = false;
+    RunPanel(panel, [&](CIoPanelDlg& p) { shown = p.isVisible(); });
+    platform::ResetSocketLibraryForTests();
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(panel.m_bOnline);
+    EXPECT_FALSE(panel.m_bPolling);
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Unable to initialize socket library."});
+}
+
+// The caption of the boxes follows the executable's name; the window's caption does not.
+TEST(MessageBoxTableTest, ARenamedExecutableNamesTheBoxesAndTheHelpFile) {
+    platform::SetApplicationNameFromPath("/opt/plant/bin/Hall3Panel.EXE");
+    QString helpFile;
+    platform::SetHelpLauncherHook([&](const QString& path) {
+        helpFile = path;
+        return false;
+    });
+    MessageBoxRecorder boxes;
+    CIoPanelDlg panel;
+    QString windowCaption;
+    RunPanel(panel, [&](CIoPanelDlg& p) {
+        windowCaption = p.windowTitle();
+        PressKey(p, Qt::Key_F1);
+        p.SetItemText(res::IDC_PORT, "");
+        p.OnExit();
+    });
+    platform::SetHelpLauncherHook({});
+    platform::SetApplicationNameFromPath(QCoreApplication::applicationFilePath());
+    EXPECT_EQ(windowCaption, "ZR715 Quorvel 1.00");
+    EXPECT_EQ(helpFile, QCoreApplication::applicationDirPath() + "/Hall3Panel.HLP");
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_EQ(boxes.Boxes()[0].caption, "Hall3Panel");
+    EXPECT_EQ(boxes.Boxes()[1].caption, "Hall3Panel");
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+#include <QImage>
+#include <QPixmap>
+#include <cstdlib>
+
+#include "panel/PanelTexts.h"
+#include "res/ResourceIds.h"
+#include "sim/Simulator.h"
+#include "tests/panel/PanelHarness.h"
+
+namespace {
+
+// Writes a picture of the panel connected to a simulated module to the PNG file that
+// QUORVEL_PANEL_PICTURE names: the one in the README comes from here.
+TEST(PanelPictureTest, GrabsThePanelConnectedToASimulatedModule) {
+    const char* output = std::getenv("QUORVEL_PANEL_PICTURE");
+    if (output == nullptr || *output == '\0') {
+        GTEST_SKIP() << "set QUORVEL_PANEL_PICTURE to the PNG file to write";
+    }
+    zr715sim::SimulatorOptions options;
+    options.port = 0;
+    options.password = "secret";
+    zr715sim::Simulator sim(options);
+    ASSERT_TRUE(sim.Start());
+    const bool inputs[8] = {true, false, true, true, false, false, true, false};
+    const std::uint32_t counters[8] = {12, 0, 4711, 385, 7, 65535, 1203, 98};
+    for (int n = 1; n <= 8; ++n) {
+        sim.SetInput(n, inputs[n - 1]);  // a rising edge counts, so the counter comes after
+        sim.SetCounter(n, counters[n - 1]);
+    }
+
+    MessageBoxRecorder boxes;
+    CIoPanelDlg panel;
+    QImage picture;
+    RunPanel(panel, [&](CIoPanelDlg& p) {
+        p.SetItemText(res::IDC_ADDRESS, "127.0.0.1");
+        p.SetItemText(res::IDC_PORT, QString::number(sim.Port()));
+        p.SetItemText(res::IDC_PASSWORD, "secret");
+        p.OnConnect();
+        picture = p.grab().toImage();
+    });
+    EXPECT_TRUE(boxes.Boxes().empty());
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_TRUE(picture.save(QString::fromLocal8Bit(output), "PNG")) << output;
+}
+
+}  // namespace
