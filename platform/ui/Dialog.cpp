@@ -63,9 +63,13 @@ void Dialog::EndDialog(int result) {
 
 void Dialog::CreateControls(const DialogTemplate& dialogTemplate) {
     setWindowTitle(QString::fromLocal8Bit(dialogTemplate.caption));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setWindowModality(parentWidget() != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+    // A dialog without an owner is the application's main window: a window of its own with a
+    // taskbar button, which X11 would deny a dialog (made transient for the application), and
+    // with no other window to block. An owned dialog blocks its owner.
+    const bool owned = parentWidget() != nullptr;
+    setWindowFlags((owned ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint |
+                   Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowModality(owned ? Qt::WindowModal : Qt::NonModal);
     const QFont font = DialogFont(dialogTemplate);
     setFont(font);
     const BaseUnits base = BaseUnitsOf(font);
