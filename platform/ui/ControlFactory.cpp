@@ -31,6 +31,11 @@ QWidget* MakeEdit(const ControlTemplate& control, QWidget* parent) {
     // the program gives it, a module's CR included.
     if (!readOnly) {
         edit->setValidator(new FirstLineValidator(edit));
+    } else {
+        // A field the operator cannot type into wears the dialog's colour, not the input white.
+        QPalette palette = edit->palette();
+        palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+        edit->setPalette(palette);
     }
     edit->setFrame((control.style & kBorder) != 0);
     // The text sits at the top of the field, not in its middle: captions are placed for that.
@@ -38,6 +43,10 @@ QWidget* MakeEdit(const ControlTemplate& control, QWidget* parent) {
     QString sheet;
     if ((control.style & kStaticEdge) != 0 && (control.style & kBorder) == 0) {
         sheet += QLatin1String(kStaticEdgeSheet);
+        // A style sheet takes over the background from the palette.
+        if (readOnly) {
+            sheet += QLatin1String("background-color: palette(window);");
+        }
     }
     if ((control.style & kPassword) != 0) {
         edit->setEchoMode(QLineEdit::Password);
