@@ -111,6 +111,26 @@ TEST(WindowLayoutTest, EveryControlStandsWhereTheTableSaysWithItsKindTextAndStyl
     });
 }
 
+// Captions and button texts fit their controls in the dialog font, so none is cut off.
+TEST(WindowLayoutTest, NoCaptionOrButtonTextIsClipped) {
+    CIoPanelDlg panel;
+    RunPanel(panel, [](CIoPanelDlg& p) {
+        const QFontMetrics metrics(p.font());
+        for (QWidget* widget : p.Controls()) {
+            SCOPED_TRACE(widget->objectName().toStdString());
+            if (const auto* label = qobject_cast<QLabel*>(widget);
+                label && label->pixmap().isNull()) {
+                EXPECT_LE(metrics.horizontalAdvance(label->text()), label->width());
+                EXPECT_LE(metrics.height(), label->height());
+            } else if (const auto* button = qobject_cast<QPushButton*>(widget)) {
+                const QString shown = QString(button->text()).remove('&');
+                EXPECT_LT(metrics.horizontalAdvance(shown), button->width() - 8);
+                EXPECT_LT(metrics.height(), button->height());
+            }
+        }
+    });
+}
+
 // Without a frame of its own the status field shows a thin sunken edge.
 TEST(WindowLayoutTest, StatusFieldShowsAStaticEdgeInsteadOfABorder) {
     CIoPanelDlg panel;
@@ -129,6 +149,24 @@ TEST(WindowLayoutTest, StatusFieldShowsAStaticEdgeInsteadOfABorder) {
     });
 }
 
+// The operator sees at a glance which fields take typing: only those are white.
+TEST(WindowLayoutTest, ReadOnlyFieldsWearTheDialogColourAndTheOthersTheInputColour) {
+    CIoPanelDlg panel;
+    RunPanel(panel, [](CIoPanelDlg& p) {
+        const QRgb dialogColour = p.palette().color(QPalette::Window).rgb();
+        const QRgb inputColour = p.palette().color(QPalette::Base).rgb();
+        ASSERT_NE(dialogColour, inputColour);
+        for (QWidget* widget : p.Controls()) {
+            if (const auto* edit = qobject_cast<QLineEdit*>(widget)) {
+                SCOPED_TRACE(edit->objectName().toStdString());
+                const QImage look = widget->grab().toImage();
+                const QRgb inside = look.pixel(look.width() - 5, look.height() / 2);
+                EXPECT_EQ(inside, edit->isReadOnly() ? dialogColour : inputColour);
+            }
+        }
+    });
+}
+
 TEST(WindowLayoutTest, WindowHasTheTemplateSizeCaptionAndAFixedFrameWithoutMinMaxBoxes) {
     CIoPanelDlg panel;
     RunPanel(panel, [](CIoPanelDlg& p) {
@@ -139,13 +177,14 @@ TEST(WindowLayoutTest, WindowHasTheTemplateSizeCaptionAndAFixedFrameWithoutMinMa
         EXPECT_EQ(p.maximumSize(), expected);
         EXPECT_EQ(p.windowTitle(), "ZR715 Quorvel 1.00");
         const Qt::WindowFlags flags = p.windowFlags();
-        EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
+        // The main window: a window of its own, with a taskbar button, not a transient dialog.
+        EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Window);
         EXPECT_TRUE(flags & Qt::WindowTitleHint);
         EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
         EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
         EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
         EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
-        EXPECT_EQ(p.parentWidget(), nullptr);  // a top-level window of its own
+        EXPECT_EQ(p.parentWidget(), nullptr);
         // No font of that name here: the system's sans font at the template's size.
         EXPECT_EQ(p.font().pointSize(), 8);
     });
