@@ -9,7 +9,7 @@ QUORVEL_PACKAGES=(
     qt6-base-dev libgl-dev fonts-dejavu-core
     libcli11-dev nlohmann-json3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    iproute2 util-linux
+    iproute2 util-linux dpkg-dev
 )
 
 quorvel_install_packages() {
