@@ -12,10 +12,11 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-void ExpectOneBox(const MessageBoxRecorder& boxes, const CIoPanelDlg& panel, const char* text,
-                  const QString& caption, platform::MessageIcon icon) {
-    ASSERT_EQ(boxes.Boxes().size(), 1u);
-    const platform::MessageBoxRequest& box = boxes.Boxes().front();
+// The panel has shown `count` boxes in all, the last one as given.
+void ExpectBoxes(const MessageBoxRecorder& boxes, std::size_t count, const CIoPanelDlg& panel,
+                 const char* text, const QString& caption, platform::MessageIcon icon) {
+    ASSERT_EQ(boxes.Boxes().size(), count);
+    const platform::MessageBoxRequest& box = boxes.Boxes().back();
     EXPECT_EQ(box.text, text);
     EXPECT_EQ(box.caption, caption);
     EXPECT_EQ(box.icon, icon);
@@ -42,8 +43,8 @@ TEST_F(ConnectFailureTest, NothingListeningGivesUnableToConnect) {
         p.SetItemText(res::IDC_PORT, QString::number(port));
         const std::vector<QString> screen = ScreenTexts(p);
         Click(p, res::IDC_CONNECT);
-        ExpectOneBox(boxes, p, "Unable to connect to server.", platform::ApplicationName(),
-                     platform::MessageIcon::None);
+        ExpectBoxes(boxes, 1, p, "Unable to connect to server.", platform::ApplicationName(),
+                    platform::MessageIcon::None);
         ExpectUnchanged(p, screen);
     });
 }
@@ -52,9 +53,9 @@ TEST_F(ConnectFailureTest, NothingListeningGivesUnableToConnect) {
 // parse; were one parsed anyway, it would still stay on the loopback network.
 TEST_F(ConnectFailureTest, AddressTextThatIsNoAddressFailsAtOnceWithoutTraffic) {
     StartModule();
+    std::size_t shown = 0;
     for (const char* address : {"not-an-address", "127.0.0.256", "127.0.0.1.1", ""}) {
         SCOPED_TRACE(std::string("address '") + address + "'");
-        MessageBoxRecorder caseBoxes;
         CIoPanelDlg panel;
         RunPanel(panel, [&](CIoPanelDlg& p) {
             TypeSetup(p);
@@ -64,8 +65,8 @@ TEST_F(ConnectFailureTest, AddressTextThatIsNoAddressFailsAtOnceWithoutTraffic) 
             const auto start = Clock::now();
             Click(p, res::IDC_CONNECT);
             EXPECT_LT(Clock::now() - start, 500ms);
-            ExpectOneBox(caseBoxes, p, "Unable to connect to server.", platform::ApplicationName(),
-                         platform::MessageIcon::None);
+            ExpectBoxes(boxes, ++shown, p, "Unable to connect to server.",
+                        platform::ApplicationName(), platform::MessageIcon::None);
             ExpectUnchanged(p, screen);
         });
     }
@@ -84,7 +85,7 @@ TEST_F(ConnectFailureTest, RefusedLoginWarnsThenDropsTheConnection) {
         boxes.OnShow(
             [&](const platform::MessageBoxRequest&) { openWhileWarned = p.m_link.IsOpen(); });
         Click(p, res::IDC_CONNECT);
-        ExpectOneBox(boxes, p, "Password Error", "Warning", platform::MessageIcon::Error);
+        ExpectBoxes(boxes, 1, p, "Password Error", "Warning", platform::MessageIcon::Error);
         EXPECT_TRUE(openWhileWarned);
         ExpectUnchanged(p, screen);
         EXPECT_TRUE(Module().WaitForOpenConnectionCount(0, 2s));
