@@ -50,7 +50,11 @@ int ConnectWithin(const std::string& address, std::uint16_t port, std::chrono::m
     sockaddr_in peer{};
     peer.sin_family = AF_INET;
     peer.sin_port = htons(port);
-    if (inet_pton(AF_INET, address.c_str(), &peer.sin_addr) != 1) {
+    // The classic parser: dotted parts in decimal, octal or hex, fewer than four parts
+    // allowed ("127.1"), the text ending at the first blank. What it refuses (it answers
+    // INADDR_NONE) never reaches a socket.
+    peer.sin_addr.s_addr = inet_addr(address.c_str());
+    if (peer.sin_addr.s_addr == INADDR_NONE) {
         return kNoSocket;
     }
     const std::int64_t deadline = platform::MillisecondsSinceStart() + limit.count();

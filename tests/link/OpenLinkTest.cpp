@@ -73,8 +73,23 @@ TEST_P(RejectedAddress, FailsAtOnceWithoutSocket) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, RejectedAddress,
-                         ::testing::Values("999.1.1.1", "localhost", "", "1.2.3", "127.0.0.1 ",
-                                           "127.0.0.1:6000", "::1"));
+                         ::testing::Values("999.1.1.1", "localhost", "", "127.0.0.256",
+                                           "127.0.0.1.1", "127.0.0.1:6000", "::1",
+                                           "255.255.255.255"));
+
+// Every spelling of the loopback address that the classic parser takes reaches it.
+class AcceptedAddress : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(AcceptedAddress, ConnectsToLoopback) {
+    LoopbackPeer peer;
+    CDeviceLink link;
+    EXPECT_TRUE(link.OpenLink(GetParam(), peer.Port()));
+    EXPECT_TRUE(peer.Accept(1s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, AcceptedAddress,
+                         ::testing::Values("127.0.0.1", "127.1", "0x7f.0.0.1", "0177.0.0.1",
+                                           "127.0.0.1 and more"));
 
 TEST(OpenLink, UsesTheLowSixteenBitsOfThePort) {
     LoopbackPeer peer;
@@ -103,7 +118,7 @@ TEST(OpenLink, FailedReopenLeavesNoSocket) {
     LoopbackPeer peer;
     CDeviceLink link;
     ASSERT_TRUE(link.OpenLink("127.0.0.1", peer.Port()));
-    EXPECT_FALSE(link.OpenLink("1.2.3", peer.Port()));
+    EXPECT_FALSE(link.OpenLink("999.1.1.1", peer.Port()));
     EXPECT_FALSE(link.IsOpen());
 }
 
