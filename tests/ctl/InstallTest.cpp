@@ -44,8 +44,8 @@ std::string FileText(const fs::path& path) {
 TEST(InstallTest, PutsProgramsDesktopEntryAndIconUnderPrefix) {
     TemporaryDirectory prefix;
     ASSERT_FALSE(prefix.Path().empty());
-    const ProcessOutcome install = RunProcess(
-        {{CMAKE_COMMAND_PATH, "--install", QUORVEL_BUILD_DIR, "--prefix", prefix.Path()}});
+    const ProcessOutcome install =
+        RunProcess({CMAKE_COMMAND_PATH, "--install", QUORVEL_BUILD_DIR, "--prefix", prefix.Path()});
     ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
 
     for (const char* program : {"bin/Quorvel", "bin/zr715ctl", "bin/zr715-sim"}) {
@@ -65,7 +65,7 @@ TEST(InstallTest, PutsProgramsDesktopEntryAndIconUnderPrefix) {
     }
 
     // The installed companion runs on its own: its help needs nothing from the build tree.
-    const ProcessOutcome help = RunProcess({{(prefix.Path() / "bin/zr715ctl").string(), "--help"}});
+    const ProcessOutcome help = RunProcess({(prefix.Path() / "bin/zr715ctl").string(), "--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("Exit status"), std::string::npos);
 }

@@ -177,3 +177,9 @@ ProcessOutcome RunProcess(const SpawnOptions& options) {
     SpawnedProcess process(options);
     return process.Finish();
 }
+
+ProcessOutcome RunProcess(std::vector<std::string> arguments) {
+    SpawnOptions options;
+    options.arguments = std::move(arguments);
+    return RunProcess(options);
+}

@@ -54,3 +54,5 @@ class SpawnedProcess {
 
 // Runs a program to its end.
 ProcessOutcome RunProcess(const SpawnOptions& options);
+// The program and its arguments, nothing else set up.
+ProcessOutcome RunProcess(std::vector<std::string> arguments);
