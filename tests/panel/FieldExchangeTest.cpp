@@ -3,6 +3,7 @@
 #include <QSize>
 #include <string>
 
+#include "panel/PanelTexts.h"
 #include "tests/panel/PanelHarness.h"
 #include "tests/panel/RecordSteps.h"
 
@@ -22,7 +23,7 @@ TEST(FieldExchangeTest, FreshRecordHoldsItsConstructionValuesAndShowsThem) {
     for (const std::string& input : panel.m_strInput) {
         EXPECT_EQ(input, "");
     }
-    EXPECT_EQ(panel.m_strAddress, "192.168.1.70");
+    EXPECT_EQ(panel.m_strAddress, panel_text::kFactoryAddress);
     EXPECT_EQ(panel.m_strStatus, "");
     EXPECT_EQ(panel.m_nPort, 6000u);
     EXPECT_EQ(panel.m_strPassword, "");
@@ -36,7 +37,7 @@ TEST(FieldExchangeTest, FreshRecordHoldsItsConstructionValuesAndShowsThem) {
         for (std::size_t step = 0; step < kRecordSteps.size(); ++step) {
             SCOPED_TRACE(step + 1);
             const int id = kRecordSteps[step].controlId;
-            const char* shown = id == res::IDC_ADDRESS ? "192.168.1.70"
+            const char* shown = id == res::IDC_ADDRESS ? panel_text::kFactoryAddress
                                 : id == res::IDC_PORT  ? "6000"
                                                        : "";
             EXPECT_EQ(p.GetItemText(id), shown);

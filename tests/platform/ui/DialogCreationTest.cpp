@@ -147,7 +147,7 @@ TEST_F(DialogCreationTest, FirstTabStopHasTheFocusWithItsTextSelected) {
     class Prefilled : public RecordingDialog {
       protected:
         bool OnInitDialog() override {
-            SetItemText(kFirstEdit, "10.0.0.1");
+            SetItemText(kFirstEdit, "127.0.0.1");
             return true;
         }
     } prefilled;
@@ -155,7 +155,7 @@ TEST_F(DialogCreationTest, FirstTabStopHasTheFocusWithItsTextSelected) {
         selected = qobject_cast<QLineEdit*>(prefilled.GetDlgItem(kFirstEdit))->selectedText();
         prefilled.EndDialog(1);
     });
-    EXPECT_EQ(selected, "10.0.0.1");
+    EXPECT_EQ(selected, "127.0.0.1");
 }
 
 }  // namespace

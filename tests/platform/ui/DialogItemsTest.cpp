@@ -30,13 +30,13 @@ class DialogItemsTest : public ::testing::Test {
 
 TEST_F(DialogItemsTest, TextsAreReadWholeOrCutAndWrittenByControlId) {
     WithDialog([&] {
-        dialog.SetItemText(kFirstEdit, "192.168.0.10");
-        EXPECT_EQ(dialog.GetItemText(kFirstEdit), "192.168.0.10");
-        EXPECT_EQ(dialog.GetItemText(kFirstEdit, 3), "192");
-        EXPECT_EQ(dialog.GetItemText(kFirstEdit, 100), "192.168.0.10");
+        dialog.SetItemText(kFirstEdit, "127.0.0.10");
+        EXPECT_EQ(dialog.GetItemText(kFirstEdit), "127.0.0.10");
+        EXPECT_EQ(dialog.GetItemText(kFirstEdit, 3), "127");
+        EXPECT_EQ(dialog.GetItemText(kFirstEdit, 100), "127.0.0.10");
         EXPECT_EQ(dialog.GetItemText(kFirstEdit, 0), "");
-        EXPECT_EQ(dialog.GetItemTextLength(kFirstEdit), 12);
-        EXPECT_EQ(dialog.GetEditLine(kFirstEdit, 5), "192.1");
+        EXPECT_EQ(dialog.GetItemTextLength(kFirstEdit), 10);
+        EXPECT_EQ(dialog.GetEditLine(kFirstEdit, 5), "127.0");
         EXPECT_EQ(dialog.GetItemText(kConnect), "&Connect");
         dialog.SetItemText(kConnect, "&Go");
         EXPECT_EQ(dialog.GetItemText(kConnect), "&Go");
