@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "SpawnedProcess.h"
+#include "tests/support/SpawnedProcess.h"
 #include "sim/Simulator.h"
 
 // A simulated module on an ephemeral 127.0.0.1 port and runs of the real zr715ctl against it.

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "SpawnedProcess.h"
+#include "tests/support/SpawnedProcess.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
 #include "RawClient.h"
+#include "tests/support/SpawnedProcess.h"
 
 using namespace std::chrono_literals;
 
@@ -17,10 +17,9 @@ namespace {
 const std::string kProgram = ZR715_SIM_PATH;
 
 TEST(SimulatorCli, HelpDocumentsEveryOption) {
-    ChildProcess program({kProgram, "--help"});
-    ASSERT_TRUE(program.Started());
-    const std::string help = program.ReadAll();
-    EXPECT_EQ(program.Wait(), 0);
+    const ProcessOutcome program = RunProcess({kProgram, "--help"});
+    EXPECT_EQ(program.exitCode, 0);
+    const std::string& help = program.out;
     for (const char* option :
          {"--port", "--password", "--crlf", "--listen", "--static", "--no-greeting",
           "--two-line-greeting", "--reply-delay-ms", "--silent-after-login", "--dribble",
@@ -30,10 +29,9 @@ TEST(SimulatorCli, HelpDocumentsEveryOption) {
 }
 
 TEST(SimulatorCli, RefusesAnUnknownOption) {
-    ChildProcess program({kProgram, "--no-such-option"});
-    ASSERT_TRUE(program.Started());
-    program.ReadAll();
-    EXPECT_NE(program.Wait(), 0);
+    const ProcessOutcome program = RunProcess({kProgram, "--no-such-option"});
+    EXPECT_NE(program.exitCode, 0);
+    EXPECT_NE(program.err.find("--no-such-option"), std::string::npos);
 }
 
 struct Listening {
@@ -42,8 +40,8 @@ struct Listening {
 };
 
 // Reads the start line: where the simulator listens and the password it wants.
-std::optional<Listening> ReadStartLine(ChildProcess& program) {
-    const std::optional<std::string> line = program.ReadLine(5s);
+std::optional<Listening> ReadStartLine(SpawnedProcess& program) {
+    const std::optional<std::string> line = program.ReadOutputLine(5s);
     static const std::regex kStartLine(
         R"(zr715-sim listening on 127\.0\.0\.1:(\d+), password: (\S*))");
     std::smatch match;
@@ -57,8 +55,9 @@ std::optional<Listening> ReadStartLine(ChildProcess& program) {
 TEST(SimulatorCli, ServesWithItsOptionsAndStopsCleanlyOnEachStopSignal) {
     for (const int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal);
-        ChildProcess program({kProgram, "--port", "0", "--static", "--password", "pw", "--crlf",
-                              "--two-line-greeting", "--close-after", "1"});
+        SpawnedProcess program(
+            std::vector<std::string>{kProgram, "--port", "0", "--static", "--password", "pw",
+                                     "--crlf", "--two-line-greeting", "--close-after", "1"});
         ASSERT_TRUE(program.Started());
         const auto listening = ReadStartLine(program);
         ASSERT_TRUE(listening);
@@ -72,12 +71,12 @@ TEST(SimulatorCli, ServesWithItsOptionsAndStopsCleanlyOnEachStopSignal) {
         EXPECT_EQ(client.ReadUntilEnd(), "0\r\n");
         EXPECT_EQ(client.StreamEnd(), RawClient::End::Closed);
         program.Signal(signal);
-        EXPECT_EQ(program.Wait(), 0);
+        EXPECT_EQ(program.Finish().exitCode, 0);
     }
 }
 
 TEST(SimulatorCli, MakesUpAPasswordWhenGivenNone) {
-    ChildProcess program({kProgram, "--port", "0"});
+    SpawnedProcess program(std::vector<std::string>{kProgram, "--port", "0"});
     ASSERT_TRUE(program.Started());
     const auto listening = ReadStartLine(program);
     ASSERT_TRUE(listening);
@@ -87,7 +86,7 @@ TEST(SimulatorCli, MakesUpAPasswordWhenGivenNone) {
     client.Send(listening->password + "\n");
     EXPECT_EQ(client.ReadLine(), "OK\n");
     program.Signal(SIGTERM);
-    EXPECT_EQ(program.Wait(), 0);
+    EXPECT_EQ(program.Finish().exitCode, 0);
 }
 
 }  // namespace

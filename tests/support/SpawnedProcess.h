@@ -11,6 +11,7 @@
 struct SpawnOptions {
     std::vector<std::string> arguments;    // arguments[0]: the program's path
     std::vector<std::string> environment;  // NAME=value added to ours, minus ZR715_PASSWORD
+                                           // (a password only reaches a child on purpose)
     std::optional<std::string> input;      // written to standard input, which is then closed
     int inputFd = -1;                      // standard input when >= 0 (a terminal); else
                                            // `input`, else /dev/null
@@ -26,6 +27,8 @@ struct ProcessOutcome {
 class SpawnedProcess {
   public:
     explicit SpawnedProcess(const SpawnOptions& options);
+    // The program and its arguments, nothing else set up.
+    explicit SpawnedProcess(std::vector<std::string> arguments);
     ~SpawnedProcess();  // kills it if it still runs
     SpawnedProcess(const SpawnedProcess&) = delete;
     SpawnedProcess& operator=(const SpawnedProcess&) = delete;

@@ -1,4 +1,4 @@
-#include "SpawnedProcess.h"
+#include "tests/support/SpawnedProcess.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -178,8 +178,19 @@ ProcessOutcome RunProcess(const SpawnOptions& options) {
     return process.Finish();
 }
 
-ProcessOutcome RunProcess(std::vector<std::string> arguments) {
+namespace {
+
+SpawnOptions ArgumentsOnly(std::vector<std::string> arguments) {
     SpawnOptions options;
     options.arguments = std::move(arguments);
-    return RunProcess(options);
+    return options;
+}
+
+}  // namespace
+
+SpawnedProcess::SpawnedProcess(std::vector<std::string> arguments)
+    : SpawnedProcess(ArgumentsOnly(std::move(arguments))) {}
+
+ProcessOutcome RunProcess(std::vector<std::string> arguments) {
+    return RunProcess(ArgumentsOnly(std::move(arguments)));
 }
