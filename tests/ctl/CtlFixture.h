@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/SpawnedProcess.h"
 #include "sim/Simulator.h"
+#include "tests/support/SpawnedProcess.h"
 
 // A simulated module on an ephemeral 127.0.0.1 port and runs of the real zr715ctl against it.
 class CtlFixture : public ::testing::Test {
