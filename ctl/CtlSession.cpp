@@ -5,7 +5,6 @@
 namespace zr715ctl {
 namespace {
 
-constexpr char kInputOnByte = '1';
 constexpr const char* kClearedCounter = "0";
 
 }  // namespace
@@ -21,7 +20,7 @@ bool CtlSession::LogIn(const std::string& password) {
 ChannelReading CtlSession::PollChannel(int channel) {
     ChannelReading reading{channel, false, {}};
     m_link.SendCommand(zr715::Command::GetInput, channel);
-    reading.inputOn = m_link.ReadReply()[0] == kInputOnByte;
+    reading.inputOn = zr715::InputIsOn(m_link.ReadReply());
     m_link.SendCommand(zr715::Command::GetCounter, channel);
     reading.counter = m_link.ReadReply();
     return reading;

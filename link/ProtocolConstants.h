@@ -28,4 +28,10 @@ inline constexpr std::string_view kQuitLine = "quit\n";
 // A login reply beginning with these two letters, in any case, accepts the password.
 inline constexpr std::string_view kLoginAccepted = "OK";
 
+// An input is on when the first byte of its reply is '1' ("10" too); anything else, an
+// empty reply included, means off.
+constexpr bool InputIsOn(const char* reply) {
+    return reply[0] == '1';
+}
+
 }  // namespace zr715

@@ -18,7 +18,7 @@ void CIoPanelDlg::PollChannel(int n) {
     {
         const WaitCursor busy;
         m_link.SendCommand(zr715::Command::GetInput, n);
-        const bool on = m_link.ReadReply()[0] == '1';
+        const bool on = zr715::InputIsOn(m_link.ReadReply());
         m_link.SendCommand(zr715::Command::GetCounter, n);
         std::string counter = m_link.ReadReply();
         if (IsChannel(n)) {
