@@ -21,6 +21,9 @@ CDeviceLink::TraceFunction MakeVerboseTrace(std::ostream& stream) {
             case CDeviceLink::TraceKind::Received:
                 stream << "< " << line << '\n';
                 break;
+            case CDeviceLink::TraceKind::Missing:
+                stream << "< (no reply in time)" << (line.empty() ? "" : " ") << line << '\n';
+                break;
         }
         stream.flush();
     };

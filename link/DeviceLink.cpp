@@ -1,24 +1,18 @@
 #include "link/DeviceLink.h"
 
-#include <sys/socket.h>
-
-#include <cerrno>
+#include <array>
 #include <cstdint>
+#include <cstring>
 
-#include "link/ProtocolConstants.h"
 #include "link/ReplyBuffer.h"
+#include "platform/net/SocketIo.h"
 
 namespace {
 
-char AsciiUpper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
+using Clock = std::chrono::steady_clock;
 
-// The first two bytes of `answer` are "OK" in any case; a shorter answer never matches.
-bool AcceptsLogin(const char* answer) {
-    return AsciiUpper(answer[0]) == zr715::kLoginAccepted[0] &&
-           AsciiUpper(answer[1]) == zr715::kLoginAccepted[1];
-}
+// Read at a time; what lies behind a reply waits in the conversation for the next exchange.
+constexpr std::size_t kReadChunkSize = 4096;
 
 std::string_view WithoutLineEnd(std::string_view line) {
     return line.substr(0, line.find(zr715::kLineEnd));
@@ -26,7 +20,8 @@ std::string_view WithoutLineEnd(std::string_view line) {
 
 }  // namespace
 
-CDeviceLink::CDeviceLink() : m_hSocket(kNoSocket) {}
+CDeviceLink::CDeviceLink(std::chrono::milliseconds replyLimit)
+    : m_hSocket(kNoSocket), m_conversation(replyLimit) {}
 
 CDeviceLink::~CDeviceLink() {
     DropLink();
@@ -34,35 +29,33 @@ CDeviceLink::~CDeviceLink() {
 
 bool CDeviceLink::OpenLink(const std::string& address, unsigned port) {
     DropLink();
-    m_bConnectionLost = false;
-    m_replyReader.Reset();
-    m_hSocket = zr715::ConnectWithin(address, static_cast<std::uint16_t>(port & 0xFFFFu),
-                                     zr715::kConnectTimeLimit);
+    m_conversation.Reset();
+    m_hSocket = platform::ConnectWithin(address, static_cast<std::uint16_t>(port & 0xFFFFu),
+                                        zr715::kConnectTimeLimit);
     return IsOpen();
 }
 
 bool CDeviceLink::LogIn(const std::string& password) {
-    ReadReply();
-    SendWhole(TraceKind::SentSecret, password, password + zr715::kLineEnd);
-    return AcceptsLogin(ReadReply());
+    if (!IsOpen()) {
+        return false;
+    }
+    zr715::Operation login = zr715::Operation::LogIn(password);
+    Run(login);
+    return login.LoginAccepted();
 }
 
 void CDeviceLink::SendCommand(zr715::Command command, int channel) {
-    const std::string line = zr715::FormatCommand(command, channel);
-    SendWhole(TraceKind::Sent, WithoutLineEnd(line), line);
+    Begin({zr715::FormatCommand(command, channel)});
 }
 
 const char* CDeviceLink::ReadReply() {
-    g_nReplyLen = 0;
-    g_szReply[0] = '\0';
-    if (!IsOpen()) {
-        return g_szReply;
+    if (IsOpen() && !m_exchangeUnderWay) {
+        Begin({{}, false});
     }
-    if (!m_bConnectionLost && m_replyReader.ReadLine(m_hSocket, zr715::kReplyTimeLimit) ==
-                                  zr715::ReplyReader::Outcome::ConnectionEnded) {
-        m_bConnectionLost = true;
-    }
-    Trace(TraceKind::Received, std::string_view(g_szReply, static_cast<std::size_t>(g_nReplyLen)));
+    const zr715::Reply reply = Finish();
+    g_nReplyLen = static_cast<std::int32_t>(reply.text.size());
+    std::memcpy(g_szReply, reply.text.data(), reply.text.size());
+    g_szReply[g_nReplyLen] = '\0';
     return g_szReply;
 }
 
@@ -70,14 +63,38 @@ void CDeviceLink::SendLine(std::string_view text) {
     if (text.find_first_of("\r\n") != std::string_view::npos) {
         return;
     }
-    SendWhole(TraceKind::Sent, text, std::string(text) + zr715::kLineEnd);
+    Begin({std::string(text) + zr715::kLineEnd});
+}
+
+void CDeviceLink::Run(zr715::Operation& operation) {
+    while (!operation.Done()) {
+        Begin(operation.Next());
+        operation.Answer(Finish());
+    }
 }
 
 void CDeviceLink::CloseLink() {
     if (!IsOpen()) {
         return;
     }
-    SendWhole(TraceKind::Sent, WithoutLineEnd(zr715::kQuitLine), zr715::kQuitLine);
+    m_conversation.Abandon();
+    m_conversation.TakeReply();
+    if (!m_conversation.Lost()) {
+        Trace(TraceKind::Sent, WithoutLineEnd(zr715::kQuitLine));
+        // Bounded like every send; a module that takes nothing more is simply left.
+        const Clock::time_point deadline = Clock::now() + m_conversation.Limit();
+        std::string_view rest = zr715::kQuitLine;
+        while (!rest.empty()) {
+            const platform::IoResult sent = platform::SendSome(m_hSocket, rest);
+            if (sent.status == platform::IoStatus::Done) {
+                rest.remove_prefix(sent.count);
+            } else if (sent.status == platform::IoStatus::Ended ||
+                       !platform::WaitUntilReady(m_hSocket, platform::Readiness::Writable,
+                                                 deadline)) {
+                break;
+            }
+        }
+    }
     DropLink();
 }
 
@@ -85,34 +102,84 @@ void CDeviceLink::DropLink() {
     if (!IsOpen()) {
         return;
     }
-    zr715::CloseSocket(m_hSocket);
+    platform::CloseSocket(m_hSocket);
     m_hSocket = kNoSocket;
+    m_exchangeUnderWay = false;
 }
 
 void CDeviceLink::AdoptSocketForTesting(int socket) {
     DropLink();
-    m_bConnectionLost = false;
-    m_replyReader.Reset();
+    m_conversation.Reset();
     m_hSocket = socket;
 }
 
-void CDeviceLink::SendWhole(TraceKind kind, std::string_view traced, std::string_view bytes) {
+// Starts the exchange and sends its line, bounded by the limit.
+void CDeviceLink::Begin(const zr715::Exchange& exchange) {
     if (!IsOpen()) {
         return;
     }
-    Trace(kind, traced);
-    // One send hands the line over whole; only a signal can cut it short, and then the rest
-    // follows at once. MSG_NOSIGNAL: a dead peer must not end the process.
-    while (!bytes.empty()) {
-        const ssize_t sent = send(m_hSocket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (sent < 0 && errno == EINTR) {
+    if (m_exchangeUnderWay) {
+        m_conversation.Abandon();
+        m_conversation.TakeReply();
+    }
+    if (!exchange.line.empty() && !m_conversation.Lost()) {
+        Trace(exchange.secret ? TraceKind::SentSecret : TraceKind::Sent,
+              WithoutLineEnd(exchange.line));
+    }
+    m_conversation.Begin(exchange.line, exchange.owed, Clock::now());
+    m_exchangeUnderWay = true;
+    Drive();
+}
+
+// Waits for the reply of the exchange under way.
+zr715::Reply CDeviceLink::Finish() {
+    if (!IsOpen() || !m_exchangeUnderWay) {
+        return {};
+    }
+    Drive();
+    m_exchangeUnderWay = false;
+    zr715::Reply reply = m_conversation.TakeReply().value_or(zr715::Reply{});
+    Trace(reply.arrived ? TraceKind::Received : TraceKind::Missing, reply.text);
+    return reply;
+}
+
+// Moves bytes and time into the conversation until the exchange has gone out (Sending) or has
+// ended (AwaitingReply): Begin stops once the line is out, Finish once the reply is in.
+void CDeviceLink::Drive() {
+    using Phase = zr715::Conversation::Phase;
+    std::array<char, kReadChunkSize> chunk;
+    const bool untilSent = m_conversation.CurrentPhase() == Phase::Sending;
+    for (;;) {
+        const Phase phase = m_conversation.CurrentPhase();
+        if (phase == Phase::Sending) {
+            const platform::IoResult sent =
+                platform::SendSome(m_hSocket, m_conversation.Outgoing());
+            if (sent.status == platform::IoStatus::Done) {
+                m_conversation.Wrote(sent.count, Clock::now());
+            } else if (sent.status == platform::IoStatus::Ended) {
+                m_conversation.Ended();
+            } else if (!platform::WaitUntilReady(m_hSocket, platform::Readiness::Writable,
+                                                 *m_conversation.Deadline())) {
+                m_conversation.Tick(Clock::now());
+            }
             continue;
         }
-        if (sent < 0) {
-            m_bConnectionLost = true;
+        if (phase != Phase::AwaitingReply || untilSent) {
             return;
         }
-        bytes.remove_prefix(static_cast<std::size_t>(sent));
+        const platform::IoResult received =
+            platform::ReceiveSome(m_hSocket, chunk.data(), chunk.size());
+        if (received.status == platform::IoStatus::Done) {
+            m_conversation.Received(std::string_view(chunk.data(), received.count), Clock::now());
+        } else if (received.status == platform::IoStatus::Ended) {
+            m_conversation.Ended();
+        } else {
+            m_conversation.Tick(Clock::now());
+            if (m_conversation.CurrentPhase() == Phase::AwaitingReply) {
+                platform::WaitUntilReady(m_hSocket, platform::Readiness::Readable,
+                                         *m_conversation.Deadline());
+            }
+        }
     }
 }
 

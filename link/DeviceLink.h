@@ -5,28 +5,31 @@
 #include <string_view>
 
 #include "link/CommandFormat.h"
-#include "link/ReplyReader.h"
-#include "link/SocketConnect.h"
+#include "link/Conversation.h"
+#include "link/Operation.h"
+#include "platform/net/TcpConnect.h"
 
-// The client side of one TCP connection to one ZR715 module. Every operation blocks its caller
-// until it returns; none reports an error code. Replies land in g_szReply (link/ReplyBuffer.h).
+// The client side of one TCP connection to one ZR715 module, driving the conversation with
+// blocking waits. Every operation blocks its caller until it returns; none reports an error
+// code. ReadReply leaves its reply in g_szReply (link/ReplyBuffer.h).
 class CDeviceLink {
   public:
-    enum class TraceKind { Sent, SentSecret, Received };  // SentSecret: the password line
+    enum class TraceKind { Sent, SentSecret, Received, Missing };  // SentSecret: the password
     using TraceFunction = std::function<void(TraceKind, std::string_view line)>;
 
-    static constexpr int kNoSocket = zr715::kNoSocket;
+    static constexpr int kNoSocket = platform::kNoSocket;
 
-    CDeviceLink();
+    explicit CDeviceLink(std::chrono::milliseconds replyLimit = zr715::kReplyTimeLimit);
     // Drops an open socket without sending anything.
     ~CDeviceLink();
     CDeviceLink(const CDeviceLink&) = delete;
     CDeviceLink& operator=(const CDeviceLink&) = delete;
 
-    // Connects to `address` (dotted IPv4 text only) on the low 16 bits of `port`. Returns true
-    // when connected. Drops a socket still open first. Text that is not a dotted IPv4 address
-    // fails at once, without a socket or any traffic; otherwise blocks until connected, refused,
-    // or 20 s have passed. On failure no socket is held.
+    // Connects to `address` on the low 16 bits of `port`. Returns true when connected. Drops a
+    // socket still open first. The address is read by the classic parser (dotted parts in
+    // decimal, octal or hex, "127.1" allowed; no host names); text it refuses fails at once,
+    // without a socket or any traffic. Otherwise blocks until connected, refused, or 20 s have
+    // passed. On failure no socket is held.
     bool OpenLink(const std::string& address, unsigned port);
 
     // Reads the greeting (ignored), sends the password and LF in one piece, whatever its length,
@@ -34,21 +37,28 @@ class CDeviceLink {
     // to about 2 s. The socket stays open either way. Without a socket: false at once.
     bool LogIn(const std::string& password);
 
-    // Sends one command line for `channel`. Never blocks on the reply. Without a socket nothing
-    // is sent; a failed send (dead connection) only marks the connection lost.
+    // Sends one command line for `channel`, and counts its reply as owed: should the reply come
+    // after its read has given up, it is dropped rather than taken for a later one. Blocks until
+    // the line is out, at most the reply limit; a module that takes no more bytes within it, or
+    // a failed send, marks the connection lost. Without a socket nothing is sent.
     void SendCommand(zr715::Command command, int channel);
 
-    // Reads one reply line and returns g_szReply: its text without the LF, NUL-terminated, at
-    // most 255 bytes. Blocks at most 1000 ms; returns the bytes so far when the time runs out or
-    // the module ends the connection. Without a socket, or once the connection is lost: the
-    // empty text at once.
+    // Reads the reply to the line sent last (or, with none owed, the next line) and returns
+    // g_szReply: its text without the LF, NUL-terminated, at most 255 bytes. Blocks at most the
+    // reply limit (1000 ms), counted from when the line had gone out; returns the bytes of the
+    // line so far when the time runs out or the module ends the connection. Without a socket,
+    // or once the connection is lost: the empty text at once.
     const char* ReadReply();
 
     // Sends `text` and LF, for diagnostics. Text holding LF or CR is refused: nothing is sent.
     // Otherwise as SendCommand.
     void SendLine(std::string_view text);
 
-    // Sends "quit\n" and closes the socket without reading anything. Nothing without a socket.
+    // Runs every exchange of `operation`, blocking as SendCommand and ReadReply do.
+    void Run(zr715::Operation& operation);
+
+    // Sends "quit\n" and closes the socket without reading anything. Nothing without a socket;
+    // only the close once the connection is lost.
     void CloseLink();
 
     // Closes the socket without sending anything. Nothing without a socket.
@@ -57,8 +67,9 @@ class CDeviceLink {
     // A socket is held (it may still be dead: see ConnectionLost).
     bool IsOpen() const { return m_hSocket != kNoSocket; }
 
-    // End of stream, a reset or a failed send was seen since the last OpenLink.
-    bool ConnectionLost() const { return m_bConnectionLost; }
+    // End of stream, a reset, a failed send or a module that stopped reading was seen since the
+    // last OpenLink.
+    bool ConnectionLost() const { return m_conversation.Lost(); }
 
     // Called with every line sent (without its LF) and every reply read on a socket.
     void SetTrace(TraceFunction trace) { m_trace = std::move(trace); }
@@ -68,11 +79,14 @@ class CDeviceLink {
     void AdoptSocketForTesting(int socket);
 
   private:
-    void SendWhole(TraceKind kind, std::string_view traced, std::string_view bytes);
+    void Begin(const zr715::Exchange& exchange);
+    zr715::Reply Finish();
+    void Flush();
+    void Drive();
     void Trace(TraceKind kind, std::string_view line) const;
 
     int m_hSocket;
-    bool m_bConnectionLost = false;
-    zr715::ReplyReader m_replyReader;
+    zr715::Conversation m_conversation;
+    bool m_exchangeUnderWay = false;
     TraceFunction m_trace;
 };

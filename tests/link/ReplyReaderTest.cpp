@@ -71,17 +71,19 @@ TEST_F(ConnectedLink, SilentModuleGivesEmptyReplyAfterLimit) {
     EXPECT_FALSE(link.ConnectionLost());
 }
 
-TEST_F(ConnectedLink, UnfinishedLineIsTheReplyAndItsLateEndTheNext) {
+// A line cut short by the limit is that read's reply; when the rest of it comes, it is dropped,
+// so the next read gets its own line.
+TEST_F(ConnectedLink, UnfinishedLineIsTheReplyAndItsLateRestIsDropped) {
     ASSERT_TRUE(peer.Write("12"));
     const TimedReply partial = ReadTimed(link);
     EXPECT_EQ(partial.text, "12");
     EXPECT_GE(partial.took, 900ms);
     EXPECT_LT(partial.took, 1500ms);
 
-    ASSERT_TRUE(peer.Write("\n"));
-    const TimedReply late = ReadTimed(link);
-    EXPECT_EQ(late.text, "");
-    EXPECT_LT(late.took, kPrompt);
+    ASSERT_TRUE(peer.Write("3\nnext\n"));
+    const TimedReply next = ReadTimed(link);
+    EXPECT_EQ(next.text, "next");
+    EXPECT_LT(next.took, kPrompt);
 }
 
 TEST_F(ConnectedLink, BytesArrivingWithinTheLimitAreAllTaken) {

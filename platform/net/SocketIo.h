@@ -1,0 +1,34 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <string_view>
+
+// Moving bytes on a non-blocking socket without ever raising SIGPIPE or blocking.
+namespace platform {
+
+enum class IoStatus {
+    Done,        // `count` bytes moved (at least one)
+    WouldBlock,  // nothing to read, or no room to send, just now
+    Ended,       // end of stream, a reset or another error: the connection is over
+};
+
+struct IoResult {
+    IoStatus status;
+    std::size_t count = 0;
+};
+
+IoResult ReceiveSome(int socket, char* buffer, std::size_t size);
+IoResult SendSome(int socket, std::string_view bytes);
+
+enum class Readiness { Readable, Writable };
+
+// Waits until the socket is ready or `deadline` has come; a signal does not cut the wait
+// short. True when ready (a connection ending counts as readable and writable).
+bool WaitUntilReady(int socket, Readiness readiness,
+                    std::chrono::steady_clock::time_point deadline);
+
+// Closes the socket, retrying nothing: after close the descriptor is gone whatever it returned.
+void CloseSocket(int socket);
+
+}  // namespace platform

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+inline constexpr int kNoSocket = -1;
+
+// A TCP connection attempt that has been started without waiting for it.
+struct ConnectAttempt {
+    int socket = kNoSocket;  // kNoSocket: it failed at once and nothing is left open
+    bool connected = false;  // already connected; otherwise the socket turns writable once done
+};
+
+// Makes a non-blocking TCP socket and starts connecting it to `address` on `port`. The address
+// is read by the classic parser: dotted parts in decimal, octal or hex, fewer than four parts
+// allowed ("127.1"), the text ending at the first blank; no host-name lookup. Text the parser
+// refuses makes no socket at all.
+ConnectAttempt StartConnect(const std::string& address, std::uint16_t port);
+
+// Once a started attempt's socket is writable: true when the connection was made.
+bool ConnectSucceeded(int socket);
+
+// StartConnect, then waits at most `limit` for the connection. Returns the connected socket,
+// still non-blocking, or kNoSocket with nothing left open.
+int ConnectWithin(const std::string& address, std::uint16_t port, std::chrono::milliseconds limit);
+
+}  // namespace platform
