@@ -1,14 +1,9 @@
 #include "ctl/CtlSession.h"
 
+#include "link/ChannelWords.h"
 #include "link/ProtocolConstants.h"
 
 namespace zr715ctl {
-namespace {
-
-constexpr const char* kClearedCounter = "0";
-
-}  // namespace
-
 bool CtlSession::LogIn(const std::string& password) {
     if (m_link.LogIn(password)) {
         return true;
@@ -44,7 +39,7 @@ ChannelReading CtlSession::SwitchOutput(int channel, bool on) {
 ChannelReading CtlSession::ClearCounter(int channel) {
     m_link.SendCommand(zr715::Command::ClearCounter, channel);
     m_link.ReadReply();
-    return ChannelReading{channel, std::nullopt, kClearedCounter};
+    return ChannelReading{channel, std::nullopt, zr715::kClearedCounterText};
 }
 
 std::string CtlSession::Exchange(std::string_view line) {

@@ -4,11 +4,13 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "link/ChannelWords.h"
+
 namespace zr715ctl {
 namespace {
 
-constexpr std::string_view kOn = "ON";
-constexpr std::string_view kOff = "OFF";
+constexpr std::string_view kOn = zr715::kInputOnWord;
+constexpr std::string_view kOff = zr715::kInputOffWord;
 constexpr int kJsonIndent = 2;
 constexpr int kChannelColumnWidth = 9;
 constexpr int kInputColumnWidth = 7;

@@ -1,3 +1,4 @@
+#include "link/ChannelWords.h"
 #include "link/ProtocolConstants.h"
 #include "panel/CIoPanelDlg.h"
 #include "panel/PanelTexts.h"
@@ -22,7 +23,7 @@ void CIoPanelDlg::PollChannel(int n) {
         m_link.SendCommand(zr715::Command::GetCounter, n);
         std::string counter = m_link.ReadReply();
         if (IsChannel(n)) {
-            m_strInput[n - 1] = on ? panel_text::kInputOn : panel_text::kInputOff;
+            m_strInput[n - 1] = on ? zr715::kInputOnWord : zr715::kInputOffWord;
             m_strCounter[n - 1] = std::move(counter);
         }
     }
@@ -68,7 +69,7 @@ void CIoPanelDlg::ClearCounter(int n) {
     }
     SendAndDiscardReply(zr715::Command::ClearCounter, n);
     if (IsChannel(n)) {
-        m_strCounter[n - 1] = panel_text::kCounterCleared;
+        m_strCounter[n - 1] = zr715::kClearedCounterText;
     }
     RefreshDisplay();
     GoOfflineIfLinkLost();

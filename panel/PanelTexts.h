@@ -3,9 +3,6 @@
 // Every fixed text the panel shows: display words and operator messages.
 namespace panel_text {
 
-inline constexpr char kInputOn[] = "ON";
-inline constexpr char kInputOff[] = "OFF";
-inline constexpr char kCounterCleared[] = "0";
 inline constexpr char kOnLine[] = "ON Line";
 inline constexpr char kOffLine[] = "OFF Line";
 
