@@ -31,7 +31,7 @@ bool CDeviceLink::OpenLink(const std::string& address, unsigned port) {
     DropLink();
     m_conversation.Reset();
     m_hSocket = platform::ConnectWithin(address, static_cast<std::uint16_t>(port & 0xFFFFu),
-                                        zr715::kConnectTimeLimit);
+                                        zr715::kConnectTimeLimit, m_interruptFd);
     return IsOpen();
 }
 
@@ -67,10 +67,14 @@ void CDeviceLink::SendLine(std::string_view text) {
 }
 
 void CDeviceLink::Run(zr715::Operation& operation) {
-    while (!operation.Done()) {
+    while (!operation.Done() && !Interrupted()) {
         Begin(operation.Next());
         operation.Answer(Finish());
     }
+}
+
+bool CDeviceLink::Interrupted() const {
+    return platform::HasInput(m_interruptFd);
 }
 
 void CDeviceLink::CloseLink() {
@@ -158,9 +162,15 @@ void CDeviceLink::Drive() {
                 m_conversation.Wrote(sent.count, Clock::now());
             } else if (sent.status == platform::IoStatus::Ended) {
                 m_conversation.Ended();
-            } else if (!platform::WaitUntilReady(m_hSocket, platform::Readiness::Writable,
-                                                 *m_conversation.Deadline())) {
-                m_conversation.Tick(Clock::now());
+            } else {
+                const platform::WaitOutcome waited = platform::WaitUntilReadyUnlessInterrupted(
+                    m_hSocket, platform::Readiness::Writable, *m_conversation.Deadline(),
+                    m_interruptFd);
+                if (waited == platform::WaitOutcome::Interrupted) {
+                    m_conversation.Ended();
+                } else if (waited == platform::WaitOutcome::TimedOut) {
+                    m_conversation.Tick(Clock::now());
+                }
             }
             continue;
         }
@@ -175,9 +185,11 @@ void CDeviceLink::Drive() {
             m_conversation.Ended();
         } else {
             m_conversation.Tick(Clock::now());
-            if (m_conversation.CurrentPhase() == Phase::AwaitingReply) {
-                platform::WaitUntilReady(m_hSocket, platform::Readiness::Readable,
-                                         *m_conversation.Deadline());
+            if (m_conversation.CurrentPhase() == Phase::AwaitingReply &&
+                platform::WaitUntilReadyUnlessInterrupted(
+                    m_hSocket, platform::Readiness::Readable, *m_conversation.Deadline(),
+                    m_interruptFd) == platform::WaitOutcome::Interrupted) {
+                m_conversation.Abandon();
             }
         }
     }

@@ -54,8 +54,20 @@ class CDeviceLink {
     // Otherwise as SendCommand.
     void SendLine(std::string_view text);
 
-    // Runs every exchange of `operation`, blocking as SendCommand and ReadReply do.
+    // Runs every exchange of `operation`, blocking as SendCommand and ReadReply do. Once
+    // interrupted (see SetInterrupt) it starts no further exchange: the operation stays unfinished,
+    // the replies it did not get missing.
     void Run(zr715::Operation& operation);
+
+    // From now on every wait of the link also ends once `fd` has bytes to read (the read end of a
+    // pipe that a signal handler writes to, say); the link never reads them. A connect gives up
+    // and fails; an exchange awaiting its reply ends with it missing, as if its limit had run
+    // out; a line not yet all sent ends the connection, since nothing more can be said to the
+    // module cleanly. While `fd` stays readable no connect and no exchange of Run starts.
+    // -1, the default: nothing interrupts.
+    void SetInterrupt(int fd) { m_interruptFd = fd; }
+    // The interrupt fd has bytes to read.
+    bool Interrupted() const;
 
     // Sends "quit\n" and closes the socket without reading anything. Nothing without a socket;
     // only the close once the connection is lost.
@@ -89,4 +101,5 @@ class CDeviceLink {
     zr715::Conversation m_conversation;
     bool m_exchangeUnderWay = false;
     TraceFunction m_trace;
+    int m_interruptFd = kNoSocket;
 };

@@ -45,19 +45,39 @@ IoResult SendSome(int socket, std::string_view bytes) {
 
 bool WaitUntilReady(int socket, Readiness readiness,
                     std::chrono::steady_clock::time_point deadline) {
+    return WaitUntilReadyUnlessInterrupted(socket, readiness, deadline, -1) == WaitOutcome::Ready;
+}
+
+WaitOutcome WaitUntilReadyUnlessInterrupted(int socket, Readiness readiness,
+                                            std::chrono::steady_clock::time_point deadline,
+                                            int interruptFd) {
     const short events = readiness == Readiness::Readable ? POLLIN : POLLOUT;
     for (;;) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        pollfd waiting{socket, events, 0};
-        const int ready = poll(&waiting, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
+        // poll skips an entry whose fd is negative.
+        pollfd waiting[2] = {{socket, events, 0}, {interruptFd, POLLIN, 0}};
+        const int ready = poll(waiting, 2, static_cast<int>(std::max<long long>(left.count(), 0)));
         if (ready > 0) {
-            return true;
+            return waiting[1].revents != 0 ? WaitOutcome::Interrupted : WaitOutcome::Ready;
         }
         if (ready == 0 || errno != EINTR) {
+            return WaitOutcome::TimedOut;
+        }
+    }
+}
+
+bool HasInput(int fd) {
+    if (fd < 0) {
+        return false;
+    }
+    pollfd waiting{fd, POLLIN, 0};
+    while (poll(&waiting, 1, 0) < 0) {
+        if (errno != EINTR) {
             return false;
         }
     }
+    return waiting.revents != 0;
 }
 
 void CloseSocket(int socket) {

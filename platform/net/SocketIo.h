@@ -28,6 +28,18 @@ enum class Readiness { Readable, Writable };
 bool WaitUntilReady(int socket, Readiness readiness,
                     std::chrono::steady_clock::time_point deadline);
 
+enum class WaitOutcome { Ready, TimedOut, Interrupted };
+
+// As WaitUntilReady, and ends early, Interrupted, once `interruptFd` has bytes to read (the read
+// end of a pipe that a signal handler writes to, say); nothing is read from it. -1: no such fd.
+// Interrupted wins when both are ready.
+WaitOutcome WaitUntilReadyUnlessInterrupted(int socket, Readiness readiness,
+                                            std::chrono::steady_clock::time_point deadline,
+                                            int interruptFd);
+
+// `fd` has bytes to read (or its writers are gone), checked without waiting; false for -1.
+bool HasInput(int fd);
+
 // Closes the socket, retrying nothing: after close the descriptor is gone whatever it returned.
 void CloseSocket(int socket);
 

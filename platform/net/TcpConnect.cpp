@@ -40,13 +40,18 @@ bool ConnectSucceeded(int socket) {
     return getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
 }
 
-int ConnectWithin(const std::string& address, std::uint16_t port, std::chrono::milliseconds limit) {
+int ConnectWithin(const std::string& address, std::uint16_t port, std::chrono::milliseconds limit,
+                  int interruptFd) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
+    if (HasInput(interruptFd)) {
+        return kNoSocket;
+    }
     const ConnectAttempt attempt = StartConnect(address, port);
     if (attempt.socket == kNoSocket || attempt.connected) {
         return attempt.socket;
     }
-    if (WaitUntilReady(attempt.socket, Readiness::Writable, deadline) &&
+    if (WaitUntilReadyUnlessInterrupted(attempt.socket, Readiness::Writable, deadline,
+                                        interruptFd) == WaitOutcome::Ready &&
         ConnectSucceeded(attempt.socket)) {
         return attempt.socket;
     }

@@ -24,7 +24,10 @@ ConnectAttempt StartConnect(const std::string& address, std::uint16_t port);
 bool ConnectSucceeded(int socket);
 
 // StartConnect, then waits at most `limit` for the connection. Returns the connected socket,
-// still non-blocking, or kNoSocket with nothing left open.
-int ConnectWithin(const std::string& address, std::uint16_t port, std::chrono::milliseconds limit);
+// still non-blocking, or kNoSocket with nothing left open. Once `interruptFd` has bytes to read
+// (see WaitUntilReadyUnlessInterrupted) it gives up: at once when they are there before it
+// starts, else as soon as they come.
+int ConnectWithin(const std::string& address, std::uint16_t port, std::chrono::milliseconds limit,
+                  int interruptFd = kNoSocket);
 
 }  // namespace platform

@@ -1,0 +1,82 @@
+// The link's waits cut short by bytes on an interrupt pipe, as a signal handler would write them.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "link/DeviceLink.h"
+#include "tests/link/LoopbackPeer.h"
+
+namespace linktest {
+namespace {
+
+using namespace std::chrono_literals;
+using zr715::Operation;
+
+// A limit far beyond what any interrupted wait may take.
+constexpr auto kLongLimit = 10s;
+
+class LinkInterrupt : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(pipe2(m_pipe, O_CLOEXEC), 0);
+        link.SetInterrupt(m_pipe[0]);
+    }
+    void TearDown() override {
+        close(m_pipe[0]);
+        close(m_pipe[1]);
+    }
+    void Interrupt() { ASSERT_EQ(write(m_pipe[1], "x", 1), 1); }
+
+    LoopbackPeer peer;
+    CDeviceLink link{kLongLimit};
+    int m_pipe[2] = {-1, -1};
+};
+
+TEST_F(LinkInterrupt, EndsTheAwaitedReplyAndStartsNoFurtherExchange) {
+    ASSERT_TRUE(link.OpenLink("127.0.0.1", peer.Port()));
+    ASSERT_TRUE(peer.Accept());
+    EXPECT_FALSE(link.Interrupted());
+    std::thread module([this] {
+        // The module never answers; the interrupt comes once the first line is in.
+        EXPECT_EQ(peer.ReadAtLeast(11), "get_input1\n");
+        Interrupt();
+    });
+    Operation read = Operation::ReadChannel(1);
+    const auto start = std::chrono::steady_clock::now();
+    link.Run(read);
+    const auto took = std::chrono::steady_clock::now() - start;
+    module.join();
+
+    EXPECT_LT(took, 2s);
+    EXPECT_TRUE(link.Interrupted());
+    EXPECT_FALSE(read.Done());
+    EXPECT_FALSE(read.InputReply().arrived);
+    EXPECT_FALSE(read.EveryOwedReplyArrived());
+    // The connection itself is fine: the quit line still goes out, and nothing before it.
+    EXPECT_FALSE(link.ConnectionLost());
+    link.CloseLink();
+    EXPECT_EQ(peer.ReadUntilClosed(), "quit\n");
+}
+
+TEST_F(LinkInterrupt, PendingInterruptStartsNoConnectAndNoExchange) {
+    ASSERT_TRUE(link.OpenLink("127.0.0.1", peer.Port()));
+    ASSERT_TRUE(peer.Accept());
+    Interrupt();
+    Operation read = Operation::ReadChannel(2);
+    link.Run(read);
+    EXPECT_FALSE(read.InputReply().arrived);
+    link.CloseLink();
+    EXPECT_EQ(peer.ReadUntilClosed(), "quit\n");
+
+    LoopbackPeer other;
+    EXPECT_FALSE(link.OpenLink("127.0.0.1", other.Port()));
+    EXPECT_FALSE(link.IsOpen());
+    EXPECT_FALSE(other.Accept(200ms));
+}
+
+}  // namespace
+}  // namespace linktest
