@@ -60,7 +60,8 @@ SpawnedProcess::SpawnedProcess(const SpawnOptions& options) {
     } else {
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     }
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, options.outputFd >= 0 ? options.outputFd : out[1],
+                                     STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
     std::vector<std::string> arguments = options.arguments;
     std::vector<std::string> environment = ChildEnvironment(options.environment);

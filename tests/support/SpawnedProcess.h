@@ -15,6 +15,7 @@ struct SpawnOptions {
     std::optional<std::string> input;      // written to standard input, which is then closed
     int inputFd = -1;                      // standard input when >= 0 (a terminal); else
                                            // `input`, else /dev/null
+    int outputFd = -1;  // standard output when >= 0 (a file, a pipe); else read through a pipe
 };
 
 struct ProcessOutcome {
