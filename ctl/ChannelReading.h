@@ -5,11 +5,12 @@
 
 namespace zr715ctl {
 
-// One channel as the module reported it. The counter is the reply text as it came, not a number.
+// One channel as zr715ctl shows it. An empty field is unknown: its reply did not come in time,
+// it was not asked for, or the module refused the command that would have set it.
 struct ChannelReading {
     int channel = 0;
-    std::optional<bool> inputOn;  // empty: the input was not asked for
-    std::string counter;
+    std::optional<bool> inputOn;
+    std::optional<std::string> counter;  // the reply text without a CR at its end
 };
 
 }  // namespace zr715ctl

@@ -3,40 +3,74 @@
 #include <CLI/CLI.hpp>
 
 #include <cctype>
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "ctl/ArgumentText.h"
 #include "ctl/ExitCode.h"
+#include "ctl/ModuleAddress.h"
 
 namespace zr715ctl {
 namespace {
 
 constexpr double kLongestIntervalSeconds = 24.0 * 60 * 60;
+constexpr std::uint64_t kLongestTimeoutMs = 10 * 60 * 1000;
+constexpr std::uint64_t kHighestPort = 65535;
+constexpr std::uint64_t kMostFailures = 1000000;
+
+struct ExitCodeText {
+    ExitCode code;
+    const char* meaning;
+};
+
+constexpr ExitCodeText kExitCodeTexts[] = {
+    {kExitOk, "done"},
+    {kExitBadArguments,
+     "bad arguments (unknown command, channel outside 1 to 8, bad address, ...)"},
+    {kExitCannotConnect, "cannot connect"},
+    {kExitLoginRefused, "login refused"},
+    {kExitConnectionLost, "connection lost during the command"},
+    {kExitNoPassword, "no usable password"},
+    {kExitReplyMissing, "a reply the command needed did not come in time"},
+    {kExitCommandRefused, "the module answered set or clear with ERROR"},
+    {kExitOutputFailed, "cannot write the results (standard output or --output)"},
+};
 
 std::string Footer() {
-    return "The password never comes from the command line: it is taken from the environment\n"
-           "variable ZR715_PASSWORD, else asked for without echo when standard input is a\n"
-           "terminal, else read as the first line of standard input. A password holding CR or\n"
-           "LF is refused.\n\n"
-           "Exit status:\n"
-           "  " +
-           std::to_string(kExitOk) +
-           "  done\n"
-           "  " +
-           std::to_string(kExitBadArguments) +
-           "  bad arguments (unknown command, channel outside 1 to 8, bad address, ...)\n"
-           "  " +
-           std::to_string(kExitCannotConnect) +
-           "  cannot connect\n"
-           "  " +
-           std::to_string(kExitLoginRefused) +
-           "  login refused\n"
-           "  " +
-           std::to_string(kExitConnectionLost) +
-           "  connection lost during the command\n"
-           "  " +
-           std::to_string(kExitNoPassword) + "  no usable password\n";
+    std::string footer =
+        "The password never comes from the command line: it is taken from the environment\n"
+        "variable ZR715_PASSWORD, else asked for without echo when standard input is a\n"
+        "terminal, else read as the first line of standard input. A password holding CR or\n"
+        "LF, or longer than 1024 bytes, is refused.\n\n"
+        "Exit status:\n";
+    for (const ExitCodeText& entry : kExitCodeTexts) {
+        footer += "  " + std::to_string(entry.code) + "  " + entry.meaning + '\n';
+    }
+    return footer;
 }
+
+// A check that reads the text with `read` and reports `problem` when it gives nothing.
+template <typename Read>
+CLI::Validator Check(Read read, std::string problem, std::string name) {
+    return CLI::Validator(
+        [read, problem](std::string& text) { return read(text) ? std::string() : problem; },
+        std::move(name));
+}
+
+CLI::Validator DecimalBetween(std::uint64_t lowest, std::uint64_t highest, std::string name) {
+    return Check(
+        [lowest, highest](const std::string& text) {
+            const std::optional<std::uint64_t> value = StrictDecimal(text);
+            return value && *value >= lowest && *value <= highest;
+        },
+        "must be a decimal number from " + std::to_string(lowest) + " to " +
+            std::to_string(highest) + " without leading zeros",
+        std::move(name));
+}
+
+const CLI::Validator kAddress(
+    [](std::string& text) { return AddressProblem(text).value_or(std::string()); }, "ADDRESS");
 
 const CLI::Validator kNoLineBreak(
     [](std::string& text) {
@@ -45,6 +79,20 @@ const CLI::Validator kNoLineBreak(
     },
     "LINE");
 
+const CLI::Validator kNotEmpty(
+    [](std::string& text) { return text.empty() ? "cannot be empty" : std::string(); }, "");
+
+const CLI::Validator kSeconds = Check(
+    [](const std::string& text) {
+        const std::optional<double> seconds = DecimalSeconds(text);
+        return seconds && *seconds <= kLongestIntervalSeconds;
+    },
+    "must be decimal seconds from 0 to 86400, as in 5 or 0.25", "SECONDS");
+
+std::uint64_t DecimalOf(const std::string& text) {
+    return StrictDecimal(text).value_or(0);
+}
+
 }  // namespace
 
 ParseOutcome ParseCommandLine(int argc, const char* const* argv, std::ostream& out,
@@ -52,45 +100,64 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, std::ostream& o
     CtlOptions options;
     bool json = false;
     bool csv = false;
-    double intervalSeconds = 1.0;
+    std::string portText = std::to_string(zr715::kDefaultPort);
+    std::string timeoutText = std::to_string(zr715::kReplyTimeLimit.count());
+    std::string intervalText = "1";
+    std::string maxFailuresText = "0";
+    std::string channelText;
     std::string state;
 
     CLI::App app{"zr715ctl: read and switch a ZR715 I/O module from the command line"};
     app.footer(Footer());
     app.fallthrough();
     app.require_subcommand(1);
-    app.add_option("--address", options.address, "module address, dotted IPv4 (required)")
+    app.add_option("--address", options.address,
+                   "module address: dotted decimal IPv4, or a host name (required)")
         ->required()
-        ->check(CLI::ValidIPV4);
-    app.add_option("--port", options.port, "module TCP port")
+        ->check(kAddress);
+    app.add_option("--port", portText, "module TCP port")
         ->capture_default_str()
-        ->check(CLI::Range(1, 65535));
+        ->check(DecimalBetween(1, kHighestPort, "PORT"));
+    app.add_option("--timeout", timeoutText, "milliseconds to wait for each reply")
+        ->capture_default_str()
+        ->check(DecimalBetween(1, kLongestTimeoutMs, "MS"));
     app.add_flag("--verbose", options.verbose,
                  "write every line sent and received to standard error (password masked)");
-    auto* jsonFlag = app.add_flag("--json", json, "print JSON");
-    app.add_flag("--csv", csv, "print CSV with a header line")->excludes(jsonFlag);
+    auto* jsonFlag = app.add_flag("--json", json, "print one JSON object per channel and line");
+    app.add_flag("--csv", csv, "print CSV, with a header at the start of a file")
+        ->excludes(jsonFlag);
 
     app.add_subcommand("poll", "print the eight inputs (ON/OFF) and counters once")->callback([&] {
         options.action = Action::Poll;
     });
     auto* watch = app.add_subcommand(
-        "watch", "poll at the interval until interrupted, one line per poll stamped in UTC");
-    watch->add_option("--interval", intervalSeconds, "seconds from one poll to the next")
+        "watch", "poll at the interval until interrupted, reconnecting after failures");
+    watch->add_option("--interval", intervalText, "seconds from one poll to the next")
         ->capture_default_str()
-        ->check(CLI::Range(0.0, kLongestIntervalSeconds));
+        ->check(kSeconds);
+    watch
+        ->add_option("--output", options.outputPath,
+                     "append to FILE instead of standard output; SIGHUP reopens it")
+        ->type_name("FILE")
+        ->check(kNotEmpty);
+    watch
+        ->add_option("--max-failures", maxFailuresText,
+                     "end after N failed connections in a row (0: never)")
+        ->capture_default_str()
+        ->check(DecimalBetween(0, kMostFailures, "N"));
     watch->callback([&] { options.action = Action::Watch; });
     auto* set = app.add_subcommand("set", "switch output N on or off, then poll channel N");
-    set->add_option("N", options.channel, "channel 1 to 8")
+    set->add_option("N", channelText, "channel 1 to 8")
         ->required()
-        ->check(CLI::Range(zr715::kFirstChannel, zr715::kLastChannel));
+        ->check(DecimalBetween(zr715::kFirstChannel, zr715::kLastChannel, "N"));
     set->add_option("STATE", state, "on or off")
         ->required()
         ->check(CLI::IsMember({"on", "off"}, CLI::ignore_case));
     set->callback([&] { options.action = Action::SetOutput; });
     auto* clear = app.add_subcommand("clear", "reset the counter of input N to zero");
-    clear->add_option("N", options.channel, "channel 1 to 8")
+    clear->add_option("N", channelText, "channel 1 to 8")
         ->required()
-        ->check(CLI::Range(zr715::kFirstChannel, zr715::kLastChannel));
+        ->check(DecimalBetween(zr715::kFirstChannel, zr715::kLastChannel, "N"));
     clear->callback([&] { options.action = Action::ClearCounter; });
     auto* send = app.add_subcommand("send", "send one raw line and print its reply");
     send->add_option("LINE", options.line, "the line, without its line end")
@@ -115,7 +182,12 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, std::ostream& o
     }
 
     options.format = json ? OutputFormat::Json : csv ? OutputFormat::Csv : OutputFormat::Table;
-    options.interval = std::chrono::milliseconds{static_cast<long long>(intervalSeconds * 1000)};
+    options.port = static_cast<unsigned>(DecimalOf(portText));
+    options.replyLimit = std::chrono::milliseconds{DecimalOf(timeoutText)};
+    options.interval =
+        std::chrono::milliseconds{std::llround(DecimalSeconds(intervalText).value_or(0) * 1000)};
+    options.maxFailures = static_cast<int>(DecimalOf(maxFailuresText));
+    options.channel = static_cast<int>(DecimalOf(channelText));
     for (char& c : state) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }

@@ -1,102 +1,143 @@
 #include "ctl/CommandRunner.h"
 
-#include <algorithm>
-#include <array>
+#include <csignal>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "ctl/CtlSession.h"
 #include "ctl/ExitCode.h"
+#include "ctl/OperationResult.h"
 #include "ctl/PasswordSource.h"
 #include "ctl/ReadingFormat.h"
-#include "ctl/StopSignal.h"
+#include "ctl/ReplyText.h"
+#include "ctl/ResultOutput.h"
+#include "ctl/SignalEvents.h"
+#include "ctl/TerminalText.h"
 #include "ctl/Timestamp.h"
 #include "ctl/VerboseTrace.h"
+#include "ctl/WatchLoop.h"
 
 namespace zr715ctl {
 namespace {
+
+using zr715::Operation;
 
 int Fail(std::ostream& err, int code, std::string_view message) {
     err << "zr715ctl: " << message << '\n';
     return code;
 }
 
-int ConnectionLost(std::ostream& err) {
-    return Fail(err, kExitConnectionLost, "connection lost");
-}
-
-// Polls every channel at the interval, counted from the start of one poll to the start of the
-// next, until SIGINT or SIGTERM; a poll that overruns is followed by the next at once.
-int Watch(CtlSession& session, const CtlOptions& options, std::ostream& out, std::ostream& err) {
-    using std::chrono::steady_clock;
-    const StopSignal stop;
-    out << FormatWatchHeader(options.format) << std::flush;
-    steady_clock::time_point next = steady_clock::now();
-    do {
-        const std::string stamp = IsoUtcTimestamp(std::chrono::system_clock::now());
-        const std::vector<ChannelReading> readings = session.PollAll();
-        if (session.Lost()) {
-            return ConnectionLost(err);
-        }
-        out << FormatWatchLine(stamp, readings, options.format) << std::flush;
-        next = std::max(next + options.interval, steady_clock::now());
-    } while (
-        !stop.WaitFor(std::chrono::ceil<std::chrono::milliseconds>(next - steady_clock::now())));
-    return kExitOk;
-}
-
-int RunAction(CtlSession& session, const CtlOptions& options, std::ostream& out,
-              std::ostream& err) {
-    std::string text;
+std::vector<Operation> OperationsFor(const CtlOptions& options) {
+    std::vector<Operation> operations;
     switch (options.action) {
-        case Action::Watch:
-            return Watch(session, options, out, err);
         case Action::Poll:
-            text = FormatReadings(session.PollAll(), options.format);
+            for (int channel = zr715::kFirstChannel; channel <= zr715::kLastChannel; ++channel) {
+                operations.push_back(Operation::ReadChannel(channel));
+            }
             break;
-        case Action::SetOutput: {
-            const std::array reading = {session.SwitchOutput(options.channel, options.outputOn)};
-            text = FormatReadings(reading, options.format);
+        case Action::SetOutput:
+            operations.push_back(Operation::SwitchOutput(options.channel, options.outputOn));
             break;
-        }
-        case Action::ClearCounter: {
-            const std::array reading = {session.ClearCounter(options.channel)};
-            text = FormatReadings(reading, options.format);
+        case Action::ClearCounter:
+            operations.push_back(Operation::ClearCounter(options.channel));
             break;
-        }
         case Action::SendLine:
-            text = FormatSendReply(options.line, session.Exchange(options.line), options.format);
+            operations.push_back(Operation::SendLine(options.line));
+            break;
+        case Action::Watch:
             break;
     }
-    if (session.Lost()) {
-        return ConnectionLost(err);
+    return operations;
+}
+
+// What the finished operations print.
+std::string FormatResults(const CtlOptions& options, std::string_view time,
+                          const std::vector<Operation>& operations, bool atStart) {
+    if (options.action == Action::SendLine) {
+        const zr715::Reply& reply = operations.front().CommandReply();
+        const std::optional<std::string> text =
+            reply.arrived ? std::optional(std::string(WithoutTrailingCr(reply.text)))
+                          : std::nullopt;
+        return FormatSendReply(options.line, text, options.format, atStart);
     }
-    out << text << std::flush;
+    std::vector<ChannelReading> readings;
+    for (const Operation& operation : operations) {
+        readings.push_back(ReadingOf(operation));
+    }
+    switch (options.format) {
+        case OutputFormat::Table:
+            return FormatTable(readings);
+        case OutputFormat::Csv:
+            return (atStart ? CsvHeader() : std::string()) +
+                   FormatRecords(time, LinkStatus::Online, readings, options.format);
+        case OutputFormat::Json:
+            break;
+    }
+    return FormatRecords(time, LinkStatus::Online, readings, options.format);
+}
+
+// poll, set, clear and send: one connection, one result.
+int RunOnce(const CtlOptions& options, const std::string& password, std::ostream& err) {
+    ResultOutput output;
+    const SignalEvents signals({SIGINT, SIGTERM}, false);
+    CtlSession session(options.replyLimit, signals.StopFd());
+    if (options.verbose) {
+        session.SetTrace(MakeVerboseTrace(err));
+    }
+    const CtlSession::Start start = session.Begin(options.address, options.port, password);
+    if (start == CtlSession::Start::CannotConnect) {
+        return Fail(err, kExitCannotConnect,
+                    "cannot connect to " + options.address + ":" + std::to_string(options.port));
+    }
+    if (start == CtlSession::Start::LoginRefused) {
+        return Fail(err, kExitLoginRefused, "login refused");
+    }
+    const std::string time = IsoUtcTimestamp(std::chrono::system_clock::now());
+    std::vector<Operation> operations = OperationsFor(options);
+    for (Operation& operation : operations) {
+        if (!signals.StopRequested()) {
+            session.Run(operation);
+        }
+    }
+    const bool lost = session.Lost();
+    session.Leave();
+    if (signals.StopRequested()) {
+        EndBySignal(signals.StopSignal());
+    }
+    if (lost) {
+        return Fail(err, kExitConnectionLost, "connection lost");
+    }
+    if (!output.Write(FormatResults(options, time, operations, output.AtStart()))) {
+        return Fail(err, kExitOutputFailed, output.Problem());
+    }
+    int missing = 0;
+    for (const Operation& operation : operations) {
+        if (const std::optional<std::string> refusal = RefusalOf(operation)) {
+            return Fail(err, kExitCommandRefused,
+                        "the module refused the command: " + TerminalText(*refusal));
+        }
+        missing += MissingReplies(operation);
+    }
+    if (missing > 0) {
+        return Fail(err, kExitReplyMissing,
+                    std::to_string(missing) + (missing == 1 ? " reply" : " replies") +
+                        " did not come within " + std::to_string(options.replyLimit.count()) +
+                        " ms");
+    }
     return kExitOk;
 }
 
 }  // namespace
 
-int RunCommand(const CtlOptions& options, std::ostream& out, std::ostream& err) {
+int RunCommand(const CtlOptions& options, std::ostream& err) {
     const PasswordOutcome password = ObtainPassword();
     if (!password.password) {
         return Fail(err, kExitNoPassword, password.problem);
     }
-    CtlSession session;
-    if (options.verbose) {
-        session.SetTrace(MakeVerboseTrace(err));
+    if (options.action == Action::Watch) {
+        return RunWatch(options, *password.password, err);
     }
-    if (!session.Open(options.address, options.port)) {
-        return Fail(err, kExitCannotConnect,
-                    "cannot connect to " + options.address + ":" + std::to_string(options.port));
-    }
-    if (!session.LogIn(*password.password)) {
-        return Fail(err, kExitLoginRefused, "login refused");
-    }
-    const int code = RunAction(session, options, out, err);
-    session.Close();
-    return code;
+    return RunOnce(options, *password.password, err);
 }
 
 }  // namespace zr715ctl

@@ -1,58 +1,39 @@
 #include "ctl/CtlSession.h"
 
-#include "link/ChannelWords.h"
-#include "link/ProtocolConstants.h"
+#include <optional>
+
+#include "ctl/ModuleAddress.h"
 
 namespace zr715ctl {
-bool CtlSession::LogIn(const std::string& password) {
-    if (m_link.LogIn(password)) {
-        return true;
+
+CtlSession::CtlSession(std::chrono::milliseconds replyLimit, int interruptFd) : m_link(replyLimit) {
+    m_link.SetInterrupt(interruptFd);
+}
+
+CtlSession::Start CtlSession::Begin(const std::string& address, unsigned port,
+                                    const std::string& password) {
+    Leave();
+    const std::optional<std::string> dotted = ResolveAddress(address);
+    if (!dotted || !m_link.OpenLink(*dotted, port)) {
+        return m_link.Interrupted() ? Start::Interrupted : Start::CannotConnect;
     }
-    m_link.DropLink();
-    return false;
-}
-
-ChannelReading CtlSession::PollChannel(int channel) {
-    ChannelReading reading{channel, false, {}};
-    m_link.SendCommand(zr715::Command::GetInput, channel);
-    reading.inputOn = zr715::InputIsOn(m_link.ReadReply());
-    m_link.SendCommand(zr715::Command::GetCounter, channel);
-    reading.counter = m_link.ReadReply();
-    return reading;
-}
-
-std::vector<ChannelReading> CtlSession::PollAll() {
-    std::vector<ChannelReading> readings;
-    readings.reserve(zr715::kChannelCount);
-    for (int channel = zr715::kFirstChannel; channel <= zr715::kLastChannel; ++channel) {
-        readings.push_back(PollChannel(channel));
-    }
-    return readings;
-}
-
-ChannelReading CtlSession::SwitchOutput(int channel, bool on) {
-    m_link.SendCommand(on ? zr715::Command::OutputOn : zr715::Command::OutputOff, channel);
-    m_link.ReadReply();
-    return PollChannel(channel);
-}
-
-ChannelReading CtlSession::ClearCounter(int channel) {
-    m_link.SendCommand(zr715::Command::ClearCounter, channel);
-    m_link.ReadReply();
-    return ChannelReading{channel, std::nullopt, zr715::kClearedCounterText};
-}
-
-std::string CtlSession::Exchange(std::string_view line) {
-    m_link.SendLine(line);
-    return m_link.ReadReply();
-}
-
-void CtlSession::Close() {
-    if (Lost()) {
+    zr715::Operation login = zr715::Operation::LogIn(password);
+    m_link.Run(login);
+    if (!login.LoginAccepted()) {
         m_link.DropLink();
-    } else {
-        m_link.CloseLink();
+        return m_link.Interrupted() ? Start::Interrupted : Start::LoginRefused;
     }
+    m_loggedIn = true;
+    return Start::LoggedIn;
+}
+
+void CtlSession::Leave() {
+    if (m_loggedIn) {
+        m_link.CloseLink();
+    } else {
+        m_link.DropLink();
+    }
+    m_loggedIn = false;
 }
 
 }  // namespace zr715ctl

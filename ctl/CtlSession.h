@@ -1,42 +1,40 @@
 #pragma once
 
+#include <chrono>
 #include <string>
-#include <string_view>
-#include <vector>
 
-#include "ctl/ChannelReading.h"
 #include "link/DeviceLink.h"
+#include "link/Operation.h"
 
 namespace zr715ctl {
 
-// One conversation with a module over the device link, in the panel's exchanges. Every
-// operation blocks while it waits for replies (at most 1000 ms each).
+// One connection to a module at a time, over the device link: connect and log in, run the shared
+// operations, and leave with the quit line once logged in. Every wait is bounded by the reply
+// limit and ends early once the interrupt fd has bytes to read (a stop signal).
 class CtlSession {
   public:
+    enum class Start { LoggedIn, CannotConnect, LoginRefused, Interrupted };
+
+    CtlSession(std::chrono::milliseconds replyLimit, int interruptFd);
     void SetTrace(CDeviceLink::TraceFunction trace) { m_link.SetTrace(std::move(trace)); }
 
-    bool Open(const std::string& address, unsigned port) { return m_link.OpenLink(address, port); }
-    // The greeting, the password and its answer. A refused login drops the connection, without
-    // the quit line.
-    bool LogIn(const std::string& password);
+    // Resolves `address` (see ResolveAddress), connects and runs the login. Leaves what was open
+    // before first. On any outcome but LoggedIn nothing stays open and no quit line was sent.
+    Start Begin(const std::string& address, unsigned port, const std::string& password);
 
-    // get_input then get_icnt for one channel, or for channels 1 to 8 in order.
-    ChannelReading PollChannel(int channel);
-    std::vector<ChannelReading> PollAll();
-    // set_output and its reply, then a poll of the channel.
-    ChannelReading SwitchOutput(int channel, bool on);
-    // set_icnt and its reply; the counter then reads "0" without asking the module again.
-    ChannelReading ClearCounter(int channel);
-    // One raw line and its reply.
-    std::string Exchange(std::string_view line);
+    // Runs `operation` to its end, or until interrupted.
+    void Run(zr715::Operation& operation) { m_link.Run(operation); }
 
-    // The module ended the connection, or a send failed, since Open.
     bool Lost() const { return m_link.ConnectionLost(); }
-    // The quit line and close; only a close once the connection is lost.
-    void Close();
+    bool Interrupted() const { return m_link.Interrupted(); }
+    bool LoggedIn() const { return m_loggedIn; }
+
+    // The quit line and the close once logged in on a live connection; else only the close.
+    void Leave();
 
   private:
     CDeviceLink m_link;
+    bool m_loggedIn = false;
 };
 
 }  // namespace zr715ctl

@@ -10,6 +10,9 @@ enum ExitCode : int {
     kExitLoginRefused = 4,
     kExitConnectionLost = 5,
     kExitNoPassword = 6,
+    kExitReplyMissing = 7,
+    kExitCommandRefused = 8,
+    kExitOutputFailed = 9,
 };
 
 }  // namespace zr715ctl

@@ -1,10 +1,16 @@
 #include "ctl/PasswordSource.h"
 
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <array>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
+
+#include "ctl/SignalEvents.h"
 
 namespace zr715ctl {
 namespace {
@@ -34,38 +40,77 @@ class EchoOff {
     bool m_active = false;
 };
 
-std::string ReadLine() {
+struct LineRead {
     std::string line;
-    std::getline(std::cin, line);
-    return line;
+    bool tooLong = false;
+};
+
+// Reads standard input a byte at a time up to the first LF, so nothing behind the line is taken,
+// and at most one byte more than a password may hold. Gives up when `stopFd` has bytes to read.
+LineRead ReadFirstLine(int stopFd) {
+    LineRead read;
+    for (;;) {
+        std::array<pollfd, 2> ready = {pollfd{STDIN_FILENO, POLLIN, 0}, pollfd{stopFd, POLLIN, 0}};
+        if (poll(ready.data(), ready.size(), -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return read;
+        }
+        if (ready[1].revents != 0) {
+            return read;
+        }
+        char byte = 0;
+        const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
+            continue;
+        }
+        if (got <= 0 || byte == '\n') {
+            return read;
+        }
+        if (read.line.size() == kLongestPassword) {
+            read.tooLong = true;
+            return read;
+        }
+        read.line += byte;
+    }
 }
 
-std::string PromptWithoutEcho() {
-    std::string line;
+LineRead PromptWithoutEcho() {
+    const SignalEvents signals({SIGINT, SIGTERM, SIGHUP}, false);
+    LineRead read;
     {
         EchoOff echoOff(STDIN_FILENO);
         std::cerr << "Password: " << std::flush;
-        line = ReadLine();
+        read = ReadFirstLine(signals.StopFd());
     }
     std::cerr << '\n';
-    return line;
+    if (const int signal = signals.StopSignal()) {
+        EndBySignal(signal);
+    }
+    return read;
 }
 
 }  // namespace
 
 PasswordOutcome ObtainPassword() {
-    std::string password;
+    LineRead read;
     if (const char* fromEnvironment = std::getenv(kPasswordVariable)) {
-        password = fromEnvironment;
+        read.line = fromEnvironment;
+        read.tooLong = read.line.size() > kLongestPassword;
     } else if (isatty(STDIN_FILENO)) {
-        password = PromptWithoutEcho();
+        read = PromptWithoutEcho();
     } else {
-        password = ReadLine();
+        read = ReadFirstLine(-1);
     }
-    if (password.find_first_of("\r\n") != std::string::npos) {
+    if (read.tooLong) {
+        return {std::nullopt,
+                "the password is longer than " + std::to_string(kLongestPassword) + " bytes"};
+    }
+    if (read.line.find_first_of("\r\n") != std::string::npos) {
         return {std::nullopt, "the password cannot hold CR or LF"};
     }
-    return {password, {}};
+    return {read.line, {}};
 }
 
 }  // namespace zr715ctl

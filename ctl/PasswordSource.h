@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
 namespace zr715ctl {
 
 inline constexpr const char* kPasswordVariable = "ZR715_PASSWORD";
+// No module password comes near this; standard input of /dev/zero must not fill the memory.
+inline constexpr std::size_t kLongestPassword = 1024;
 
 struct PasswordOutcome {
     std::optional<std::string> password;  // empty: none usable, see `problem`
@@ -14,8 +17,10 @@ struct PasswordOutcome {
 
 // The password, never from the command line: the environment variable ZR715_PASSWORD, else a
 // prompt on standard error with echo off when standard input is a terminal, else the first line
-// of standard input (without its LF; no line at all is the empty password). A password holding
-// CR or LF is refused, since it would split the login line.
+// of standard input (without its LF; no line at all is the empty password). At most 1024 bytes
+// are read; a longer password, or one holding CR or LF (it would split the login line), is
+// refused. SIGINT, SIGTERM or SIGHUP at the prompt put the terminal's echo back, then end the
+// process as the signal does.
 PasswordOutcome ObtainPassword();
 
 }  // namespace zr715ctl

@@ -1,126 +1,142 @@
 #include "ctl/ReadingFormat.h"
 
+#include <array>
 #include <iomanip>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "ctl/CsvField.h"
+#include "ctl/ReplyText.h"
+#include "ctl/TerminalText.h"
 #include "link/ChannelWords.h"
+#include "link/ProtocolConstants.h"
 
 namespace zr715ctl {
 namespace {
 
-constexpr std::string_view kOn = zr715::kInputOnWord;
-constexpr std::string_view kOff = zr715::kInputOffWord;
-constexpr int kJsonIndent = 2;
+using Json = nlohmann::ordered_json;
+
+constexpr std::string_view kUnknownInTable = "-";
 constexpr int kChannelColumnWidth = 9;
 constexpr int kInputColumnWidth = 7;
 
-std::string InputText(const ChannelReading& reading, std::string_view notAsked) {
+std::string_view StatusWord(LinkStatus status) {
+    return status == LinkStatus::Online ? "online" : "offline";
+}
+
+std::string InputWord(const ChannelReading& reading) {
     if (!reading.inputOn) {
-        return std::string(notAsked);
+        return std::string(kUnknownInTable);
     }
-    return std::string(*reading.inputOn ? kOn : kOff);
+    return *reading.inputOn ? zr715::kInputOnWord : zr715::kInputOffWord;
 }
 
-// RFC 4180: a field holding a comma, a quote or a line break goes in quotes, quotes doubled.
-std::string CsvField(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-        return std::string(text);
-    }
-    std::string quoted = "\"";
-    for (const char c : text) {
-        quoted += c;
-        if (c == '"') {
-            quoted += '"';
-        }
-    }
-    return quoted + '"';
+std::string CounterForTerminal(const ChannelReading& reading) {
+    return reading.counter ? TerminalText(*reading.counter) : std::string(kUnknownInTable);
 }
 
-nlohmann::ordered_json JsonChannels(std::span<const ChannelReading> readings) {
-    nlohmann::ordered_json channels = nlohmann::ordered_json::array();
-    for (const ChannelReading& reading : readings) {
-        channels.push_back(
-            {{"channel", reading.channel},
-             {"input", reading.inputOn ? nlohmann::ordered_json(InputText(reading, ""))
-                                       : nlohmann::ordered_json(nullptr)},
-             {"counter", reading.counter}});
+Json JsonCounter(const std::optional<std::string>& counter) {
+    if (!counter) {
+        return nullptr;
     }
-    return channels;
+    if (const std::optional<std::uint64_t> value = CounterValue(*counter)) {
+        return *value;
+    }
+    return *counter;
 }
 
 // Module replies are bytes, not necessarily UTF-8: bad sequences become U+FFFD.
-std::string Dump(const nlohmann::ordered_json& document, int indent) {
-    return document.dump(indent, ' ', false, nlohmann::ordered_json::error_handler_t::replace) +
-           '\n';
+std::string JsonLine(const Json& object) {
+    return object.dump(-1, ' ', false, Json::error_handler_t::replace) + '\n';
+}
+
+std::string JsonRecord(std::string_view time, LinkStatus status, const ChannelReading& reading) {
+    return JsonLine({{"time", time},
+                     {"status", StatusWord(status)},
+                     {"channel", reading.channel},
+                     {"input", reading.inputOn ? Json(*reading.inputOn) : Json(nullptr)},
+                     {"counter", JsonCounter(reading.counter)}});
+}
+
+std::string CsvRecord(std::string_view time, LinkStatus status, const ChannelReading& reading) {
+    std::string row = std::string(time) + ',' + std::string(StatusWord(status)) + ',' +
+                      std::to_string(reading.channel) + ',';
+    if (reading.inputOn) {
+        row += *reading.inputOn ? '1' : '0';
+    }
+    row += ',';
+    if (reading.counter) {
+        row += CsvField(*reading.counter);
+    }
+    return row + '\n';
+}
+
+std::array<ChannelReading, zr715::kChannelCount> MakeOfflineReadings() {
+    std::array<ChannelReading, zr715::kChannelCount> readings;
+    for (int i = 0; i < zr715::kChannelCount; ++i) {
+        readings[static_cast<std::size_t>(i)].channel = zr715::kFirstChannel + i;
+    }
+    return readings;
 }
 
 }  // namespace
 
-std::string FormatReadings(std::span<const ChannelReading> readings, OutputFormat format) {
+std::string CsvHeader() {
+    return "time,status,channel,input,counter\n";
+}
+
+std::string FormatRecords(std::string_view time, LinkStatus status,
+                          std::span<const ChannelReading> readings, OutputFormat format) {
+    std::string text;
+    for (const ChannelReading& reading : readings) {
+        text += format == OutputFormat::Json ? JsonRecord(time, status, reading)
+                                             : CsvRecord(time, status, reading);
+    }
+    return text;
+}
+
+std::string FormatTable(std::span<const ChannelReading> readings) {
     std::ostringstream text;
-    switch (format) {
-        case OutputFormat::Json:
-            return Dump({{"channels", JsonChannels(readings)}}, kJsonIndent);
-        case OutputFormat::Csv:
-            text << "channel,input,counter\n";
-            for (const ChannelReading& reading : readings) {
-                text << reading.channel << ',' << InputText(reading, "") << ','
-                     << CsvField(reading.counter) << '\n';
-            }
-            break;
-        case OutputFormat::Table:
-            text << std::left << std::setw(kChannelColumnWidth) << "CHANNEL"
-                 << std::setw(kInputColumnWidth) << "INPUT"
-                 << "COUNTER\n";
-            for (const ChannelReading& reading : readings) {
-                text << std::setw(kChannelColumnWidth) << reading.channel
-                     << std::setw(kInputColumnWidth) << InputText(reading, "-") << reading.counter
-                     << '\n';
-            }
-            break;
+    text << std::left << std::setw(kChannelColumnWidth) << "CHANNEL" << std::setw(kInputColumnWidth)
+         << "INPUT"
+         << "COUNTER\n";
+    for (const ChannelReading& reading : readings) {
+        text << std::setw(kChannelColumnWidth) << reading.channel << std::setw(kInputColumnWidth)
+             << InputWord(reading) << CounterForTerminal(reading) << '\n';
     }
     return text.str();
 }
 
-std::string FormatWatchHeader(OutputFormat format) {
-    if (format != OutputFormat::Csv) {
-        return {};
+std::string FormatWatchLine(std::string_view time, LinkStatus status,
+                            std::span<const ChannelReading> readings) {
+    std::string line(time);
+    if (status == LinkStatus::Offline) {
+        return line + ' ' + std::string(StatusWord(status)) + '\n';
     }
-    std::string header = "time";
-    for (int channel = zr715::kFirstChannel; channel <= zr715::kLastChannel; ++channel) {
-        header += ",input" + std::to_string(channel) + ",counter" + std::to_string(channel);
-    }
-    return header + '\n';
-}
-
-std::string FormatWatchLine(std::string_view timestamp, std::span<const ChannelReading> readings,
-                            OutputFormat format) {
-    if (format == OutputFormat::Json) {
-        return Dump({{"time", timestamp}, {"channels", JsonChannels(readings)}}, -1);
-    }
-    std::string line(timestamp);
     for (const ChannelReading& reading : readings) {
-        if (format == OutputFormat::Csv) {
-            line += ',' + InputText(reading, "") + ',' + CsvField(reading.counter);
-        } else {
-            line += ' ' + std::to_string(reading.channel) + '=' + InputText(reading, "-") + ':' +
-                    reading.counter;
-        }
+        line += ' ' + std::to_string(reading.channel) + '=' + InputWord(reading) + ':' +
+                CounterForTerminal(reading);
     }
     return line + '\n';
 }
 
-std::string FormatSendReply(std::string_view line, std::string_view reply, OutputFormat format) {
+std::span<const ChannelReading> OfflineReadings() {
+    static const std::array<ChannelReading, zr715::kChannelCount> readings = MakeOfflineReadings();
+    return readings;
+}
+
+std::string FormatSendReply(std::string_view line, const std::optional<std::string>& reply,
+                            OutputFormat format, bool withCsvHeader) {
     switch (format) {
         case OutputFormat::Json:
-            return Dump({{"line", line}, {"reply", reply}}, kJsonIndent);
+            return JsonLine({{"line", line}, {"reply", reply ? Json(*reply) : Json(nullptr)}});
         case OutputFormat::Csv:
-            return "line,reply\n" + CsvField(line) + ',' + CsvField(reply) + '\n';
+            return (withCsvHeader ? "line,reply\n" : "") + CsvField(line) + ',' +
+                   (reply ? CsvField(*reply) : std::string()) + '\n';
         case OutputFormat::Table:
             break;
     }
-    return std::string(reply) + '\n';
+    return reply ? TerminalText(*reply) + '\n' : std::string(kUnknownInTable) + '\n';
 }
 
 }  // namespace zr715ctl

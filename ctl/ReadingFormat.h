@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -9,20 +10,37 @@
 
 namespace zr715ctl {
 
-// Readings of one or more channels: an aligned table, a JSON document {"channels": [...]}, or
-// CSV with the header channel,input,counter. An input not asked for shows as "-", null or an
-// empty field.
-std::string FormatReadings(std::span<const ChannelReading> readings, OutputFormat format);
+// Every reading zr715ctl prints as data is one record per channel, the same for poll, set, clear
+// and watch:
+//   JSON, one object per line: {"time":"2026-12-15T18:40:02.123Z","status":"online",
+//                               "channel":1,"input":true,"counter":111}
+//   CSV: time,status,channel,input,counter, the input as 1 or 0
+// An unknown input or counter is null in JSON and an empty CSV field. A counter that is a
+// decimal integer is a JSON number, any other text a string. status is "online" for readings,
+// "offline" for the rows watch writes for each channel while it has no connection.
+enum class LinkStatus { Online, Offline };
 
-// The line printed before the first watch line: the CSV header, else nothing.
-std::string FormatWatchHeader(OutputFormat format);
+// The CSV header, written only at the start of a file.
+std::string CsvHeader();
 
-// One watch line for a poll of every channel, stamped with `timestamp`; ends in LF. JSON comes
-// as one object per line.
-std::string FormatWatchLine(std::string_view timestamp, std::span<const ChannelReading> readings,
-                            OutputFormat format);
+// The records of one poll (JSON or CSV) taken at `time`.
+std::string FormatRecords(std::string_view time, LinkStatus status,
+                          std::span<const ChannelReading> readings, OutputFormat format);
 
-// The reply to a raw line.
-std::string FormatSendReply(std::string_view line, std::string_view reply, OutputFormat format);
+// The aligned table of poll, set and clear: CHANNEL, INPUT (ON or OFF), COUNTER; "-" where unknown.
+std::string FormatTable(std::span<const ChannelReading> readings);
+
+// One line of watch without --json or --csv: "<time> 1=ON:12 2=OFF:0 ...", "-" where unknown;
+// or "<time> offline".
+std::string FormatWatchLine(std::string_view time, LinkStatus status,
+                            std::span<const ChannelReading> readings);
+
+// Every channel unknown: what the offline rows hold.
+std::span<const ChannelReading> OfflineReadings();
+
+// The reply to a raw line: the text alone, or {"line":...,"reply":...} in JSON, or a CSV row
+// line,reply (header only at the start of a file). A missing reply is null, or empty.
+std::string FormatSendReply(std::string_view line, const std::optional<std::string>& reply,
+                            OutputFormat format, bool withCsvHeader);
 
 }  // namespace zr715ctl

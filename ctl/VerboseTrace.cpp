@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "ctl/TerminalText.h"
+
 namespace zr715ctl {
 namespace {
 
@@ -13,16 +15,17 @@ CDeviceLink::TraceFunction MakeVerboseTrace(std::ostream& stream) {
     return [&stream](CDeviceLink::TraceKind kind, std::string_view line) {
         switch (kind) {
             case CDeviceLink::TraceKind::Sent:
-                stream << "> " << line << '\n';
+                stream << "> " << TerminalText(line) << '\n';
                 break;
             case CDeviceLink::TraceKind::SentSecret:
                 stream << "> " << kPasswordMask << '\n';
                 break;
             case CDeviceLink::TraceKind::Received:
-                stream << "< " << line << '\n';
+                stream << "< " << TerminalText(line) << '\n';
                 break;
             case CDeviceLink::TraceKind::Missing:
-                stream << "< (no reply in time)" << (line.empty() ? "" : " ") << line << '\n';
+                stream << "< (no reply in time)" << (line.empty() ? "" : " ") << TerminalText(line)
+                       << '\n';
                 break;
         }
         stream.flush();

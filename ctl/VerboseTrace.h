@@ -7,7 +7,8 @@
 namespace zr715ctl {
 
 // A link trace that writes "> line" for every line sent and "< reply" for every reply read to
-// `stream`; the password line shows as a fixed mask, so not even its length leaks.
+// `stream`, control characters escaped (see TerminalText); the password line shows as a fixed
+// mask, so not even its length leaks.
 CDeviceLink::TraceFunction MakeVerboseTrace(std::ostream& stream);
 
 }  // namespace zr715ctl

@@ -1,19 +1,12 @@
 #include <nlohmann/json.hpp>
 
-#include <sstream>
+#include <regex>
 
 #include "CtlFixture.h"
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
+const std::regex kTimePattern(kTime);
 
 const std::string kPollAllCommands =
     "get_input1\nget_icnt1\nget_input2\nget_icnt2\nget_input3\nget_icnt3\nget_input4\n"
@@ -46,30 +39,33 @@ TEST_F(CtlCommandTest, PollPrintsEveryChannelAsTable) {
     EXPECT_EQ(CommandsSent(), kPollAllCommands + "quit\n");
 }
 
-TEST_F(CtlCommandTest, PollJsonParses) {
-    const ProcessOutcome run = RunCtl({"--json", "poll"});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    const nlohmann::json document = nlohmann::json::parse(run.out);
-    const nlohmann::json& channels = document.at("channels");
-    ASSERT_EQ(channels.size(), 8u);
-    for (std::size_t i = 0; i < channels.size(); ++i) {
-        EXPECT_EQ(channels[i].at("channel"), i + 1);
+TEST_F(CtlCommandTest, PollRecordsAreTypedInJsonAndCsv) {
+    const ProcessOutcome json = RunCtl({"--json", "poll"});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const std::vector<std::string> objects = Lines(json.out);
+    ASSERT_EQ(objects.size(), 8u);
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        const nlohmann::json record = nlohmann::json::parse(objects[i]);
+        EXPECT_EQ(record.size(), 5u) << objects[i];
+        EXPECT_TRUE(std::regex_match(record.at("time").get<std::string>(), kTimePattern));
+        EXPECT_EQ(record.at("time"), nlohmann::json::parse(objects[0]).at("time"));
+        EXPECT_EQ(record.at("status"), "online");
+        EXPECT_EQ(record.at("channel"), i + 1);
+        EXPECT_TRUE(record.at("input").is_boolean());
+        EXPECT_TRUE(record.at("counter").is_number_unsigned());
     }
-    EXPECT_EQ(channels[1].at("input"), "ON");
-    EXPECT_EQ(channels[1].at("counter"), "1");
-    EXPECT_EQ(channels[6].at("input"), "OFF");
-    EXPECT_EQ(channels[6].at("counter"), "4711");
-    EXPECT_EQ(CommandsSent(), kPollAllCommands + "quit\n");
-}
+    EXPECT_EQ(nlohmann::json::parse(objects[1]).at("input"), true);
+    EXPECT_EQ(nlohmann::json::parse(objects[1]).at("counter"), 1);
+    EXPECT_EQ(nlohmann::json::parse(objects[6]).at("input"), false);
+    EXPECT_EQ(nlohmann::json::parse(objects[6]).at("counter"), 4711);
 
-TEST_F(CtlCommandTest, PollCsvHasHeaderAndOneRowPerChannel) {
-    const ProcessOutcome run = RunCtl({"--csv", "poll"});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    const std::vector<std::string> lines = Lines(run.out);
-    ASSERT_EQ(lines.size(), 9u);
-    EXPECT_EQ(lines[0], "channel,input,counter");
-    EXPECT_EQ(lines[2], "2,ON,1");
-    EXPECT_EQ(lines[7], "7,OFF,4711");
+    const ProcessOutcome csv = RunCtl({"--csv", "poll"});
+    ASSERT_EQ(csv.exitCode, 0) << csv.err;
+    const std::vector<std::string> rows = Lines(csv.out);
+    ASSERT_EQ(rows.size(), 9u);
+    EXPECT_EQ(rows[0], "time,status,channel,input,counter");
+    EXPECT_TRUE(std::regex_match(rows[2], std::regex(kTime + ",online,2,1,1"))) << rows[2];
+    EXPECT_TRUE(std::regex_match(rows[7], std::regex(kTime + ",online,7,0,4711"))) << rows[7];
 }
 
 TEST_F(CtlCommandTest, SetSwitchesOutputThenPollsThatChannel) {
@@ -106,7 +102,9 @@ TEST_F(CtlCommandTest, ClearResetsCounterAndShowsZeroWithoutAsking) {
     Sim().SetCounter(4, 99);
     const ProcessOutcome run = RunCtl({"--csv", "clear", "4"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "channel,input,counter\n4,,0\n");
+    EXPECT_TRUE(std::regex_match(
+        run.out, std::regex("time,status,channel,input,counter\n" + kTime + ",online,4,,0\n")))
+        << run.out;
     EXPECT_EQ(CommandsSent(), "set_icnt4=0\nquit\n");
     EXPECT_EQ(Sim().Counter(4), 0u);
 }
@@ -124,14 +122,44 @@ TEST_F(CtlCommandTest, SendPrintsTheRawReply) {
               nlohmann::json({{"line", "get_icnt7"}, {"reply", "4711"}}));
 }
 
-TEST_F(CtlCommandTest, CounterKeepsCarriageReturnOfCrLfModule) {
+TEST_F(CtlCommandTest, CrLfModuleShowsNoCarriageReturn) {
     zr715sim::SimulatorOptions options;
     options.crlf = true;
     StartSimulator(options);
     Sim().SetCounter(3, 42);
-    const ProcessOutcome run = RunCtl({"--json", "poll"});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(nlohmann::json::parse(run.out).at("channels")[2].at("counter"), "42\r");
+    for (const char* format : {"--json", "--csv", "--verbose"}) {
+        SCOPED_TRACE(format);
+        const ProcessOutcome run = RunCtl({format, "poll"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out.find('\r'), std::string::npos);
+        EXPECT_NE(run.out.find("42"), std::string::npos) << run.out;
+    }
+    const ProcessOutcome json = RunCtl({"--json", "poll"});
+    EXPECT_EQ(nlohmann::json::parse(Lines(json.out)[2]).at("counter"), 42);
+}
+
+// What the module says is data: it cannot drive the terminal, nor run as a spreadsheet formula.
+TEST_F(CtlCommandTest, ModuleTextIsShownSafely) {
+    Sim().SetReply("get_icnt3", "\x1b]0;owned\x07\x1b[2J");
+    Sim().SetReply("get_icnt4", "=HYPERLINK(\"x\")");
+    Sim().SetReply("get_icnt5", "-12");
+    const ProcessOutcome table = RunCtl({"--verbose", "poll"});
+    ASSERT_EQ(table.exitCode, 0) << table.err;
+    EXPECT_EQ(table.out.find('\x1b'), std::string::npos);
+    EXPECT_EQ(table.err.find('\x1b'), std::string::npos);
+    EXPECT_NE(table.out.find("3        OFF    \\x1b]0;owned\\x07\\x1b[2J\n"), std::string::npos)
+        << table.out;
+    EXPECT_NE(table.err.find("< \\x1b]0;owned"), std::string::npos) << table.err;
+
+    const ProcessOutcome csv = RunCtl({"--csv", "poll"});
+    const std::vector<std::string> rows = Lines(csv.out);
+    ASSERT_EQ(rows.size(), 9u);
+    EXPECT_TRUE(rows[4].ends_with(",4,0,\"'=HYPERLINK(\"\"x\"\")\"")) << rows[4];
+    EXPECT_TRUE(rows[5].ends_with(",5,0,-12")) << rows[5];
+
+    const ProcessOutcome json = RunCtl({"--json", "poll"});
+    EXPECT_EQ(nlohmann::json::parse(Lines(json.out)[3]).at("counter"), "=HYPERLINK(\"x\")");
+    EXPECT_EQ(nlohmann::json::parse(Lines(json.out)[4]).at("counter"), "-12");
 }
 
 TEST_F(CtlCommandTest, VerboseTracesEveryLineWithPasswordMasked) {
@@ -146,6 +174,14 @@ TEST_F(CtlCommandTest, VerboseTracesEveryLineWithPasswordMasked) {
               "> quit\n");
     EXPECT_EQ(run.err.find(kPassword), std::string::npos);
     EXPECT_EQ(run.out.find(kPassword), std::string::npos);
+}
+
+TEST_F(CtlCommandTest, TakesAHostName) {
+    SpawnOptions options = Ctl({"clear", "1"});
+    options.arguments[2] = "localhost";
+    const ProcessOutcome run = RunProcess(options);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(CommandsSent(), "set_icnt1=0\nquit\n");
 }
 
 TEST_F(CtlCommandTest, ReadsPasswordFromStandardInputWithoutEnvironment) {

@@ -1,9 +1,22 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include <regex>
+#include <thread>
+
 #include "CtlFixture.h"
 #include "ctl/ExitCode.h"
+#include "tests/link/LoopbackPeer.h"
 
 namespace {
 
+using namespace std::chrono_literals;
 using zr715ctl::kExitBadArguments;
+
+// Replies zr715ctl waits for at most this long in these tests, so a silent module costs little.
+const std::string kShortTimeout = "20";
 
 class CtlFailureTest : public CtlFixture {};
 
@@ -13,13 +26,25 @@ TEST_F(CtlFailureTest, BadArgumentsAreRefusedBeforeAnyConnection) {
         {"set", "9", "off"},
         {"clear", "0"},
         {"clear", "9"},
+        {"clear", "010"},  // octal 8 to a classic parser
+        {"clear", "0x8"},
+        {"set", "08", "on"},
+        {"clear", "+3"},
         {"set", "1", "up"},
         {"frobnicate"},
         {"poll", "extra"},
         {},
         {"send", "a\nb"},
         {"--port", "0", "poll"},
+        {"--port", "0x1770", "poll"},
+        {"--timeout", "0", "poll"},
+        {"--timeout", "1e3", "poll"},
         {"watch", "--interval", "-1"},
+        {"watch", "--interval", "nan"},
+        {"watch", "--interval", "inf"},
+        {"watch", "--interval", "1e1"},
+        {"watch", "--max-failures", "-1"},
+        {"watch", "--output", ""},
         {"--json", "--csv", "poll"},
     };
     for (const std::vector<std::string>& arguments : kCases) {
@@ -32,14 +57,27 @@ TEST_F(CtlFailureTest, BadArgumentsAreRefusedBeforeAnyConnection) {
     EXPECT_EQ(Sim().ConnectionCount(), 0);
 }
 
-TEST_F(CtlFailureTest, AddressIsRequiredAndMustBeDottedIpv4) {
-    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
-             {ZR715CTL_PATH, "poll"}, {ZR715CTL_PATH, "--address", "localhost", "poll"}}) {
-        SCOPED_TRACE(arguments.back());
-        const ProcessOutcome run = RunProcess({arguments, {"ZR715_PASSWORD=x"}, {}, -1});
+// Each of these reaches 127.0.0.1 through a classic parser, so a connection would show here.
+TEST_F(CtlFailureTest, AddressIsRequiredAndStrictlyDottedDecimal) {
+    const std::vector<std::string> kAddresses = {
+        "",           "0177.0.0.1", "127.0.0.01", "127.000.000.001", "0x7f.0.0.1",
+        "0x7F000001", "127.1",      "2130706433", "127.0.0.1.",      "127.0.0.1 ",
+        "bad_name",   "host-",      "127.0.0.256"};
+    for (const std::string& address : kAddresses) {
+        SCOPED_TRACE(address);
+        SpawnOptions options = Ctl({"poll"});
+        options.arguments[2] = address;
+        const ProcessOutcome run = RunProcess(options);
         EXPECT_EQ(run.exitCode, kExitBadArguments);
         EXPECT_NE(run.err.find("--address"), std::string::npos) << run.err;
     }
+    SpawnOptions noAddress;
+    noAddress.arguments = {ZR715CTL_PATH, "poll"};
+    noAddress.environment = {"ZR715_PASSWORD=x"};
+    const ProcessOutcome none = RunProcess(noAddress);
+    EXPECT_EQ(none.exitCode, kExitBadArguments);
+    EXPECT_NE(none.err.find("--address"), std::string::npos) << none.err;
+    EXPECT_EQ(Sim().ConnectionCount(), 0);
 }
 
 TEST_F(CtlFailureTest, NothingListeningIsCannotConnect) {
@@ -62,13 +100,33 @@ TEST_F(CtlFailureTest, RefusedLoginEndsWithoutQuitOrCommands) {
     EXPECT_EQ(Sim().Transcript(), "wrong\n");
 }
 
-TEST_F(CtlFailureTest, PasswordWithLineBreakIsRefusedWithoutConnecting) {
-    for (const char* password : {"ZR715_PASSWORD=a\rb", "ZR715_PASSWORD=a\nb"}) {
+TEST_F(CtlFailureTest, UnusablePasswordIsRefusedWithoutConnecting) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> environment;
+        std::optional<std::string> input;
+        const char* inputFile;
+        const char* problem;
+    };
+    const Case kCases[] = {
+        {"CR", {"ZR715_PASSWORD=a\rb"}, std::nullopt, nullptr, "CR or LF"},
+        {"LF", {"ZR715_PASSWORD=a\nb"}, std::nullopt, nullptr, "CR or LF"},
+        {"long line", {}, std::string(1025, 'p') + "\n", nullptr, "longer than 1024"},
+        {"no line end", {}, std::nullopt, "/dev/zero", "longer than 1024"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
         SpawnOptions options = Ctl({"poll"});
-        options.environment = {password};
+        options.environment = c.environment;
+        options.input = c.input;
+        const int file = c.inputFile ? open(c.inputFile, O_RDONLY | O_CLOEXEC) : -1;
+        options.inputFd = file;
         const ProcessOutcome run = RunProcess(options);
+        if (file >= 0) {
+            close(file);
+        }
         EXPECT_EQ(run.exitCode, zr715ctl::kExitNoPassword);
-        EXPECT_NE(run.err.find("CR or LF"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.problem), std::string::npos) << run.err;
     }
     EXPECT_EQ(Sim().ConnectionCount(), 0);
 }
@@ -89,6 +147,137 @@ TEST_F(CtlFailureTest, ModuleClosingMidCommandIsConnectionLost) {
         EXPECT_NE(run.err.find("connection lost"), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
     }
+}
+
+// A module that answers the login and then nothing: no reply is ever taken for data.
+TEST_F(CtlFailureTest, MissingRepliesAreUnknownInEveryFormatAndExitSeven) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string output;  // a regular expression
+    };
+    const std::string null = R"(,"input":null,"counter":null\})";
+    const Case kCases[] = {
+        {{"poll"}, "CHANNEL  INPUT  COUNTER\n(\\d        -      -\n){8}"},
+        {{"--csv", "poll"}, "time,status,channel,input,counter\n(" + kTime + ",online,\\d,,\n){8}"},
+        {{"--json", "poll"},
+         R"((\{"time":")" + kTime + R"(","status":"online","channel":\d)" + null + "\n){8}"},
+        {{"--json", "set", "4", "on"},
+         R"(\{"time":")" + kTime + R"(","status":"online","channel":4)" + null + "\n"},
+        {{"clear", "5"}, "CHANNEL  INPUT  COUNTER\n5        -      -\n"},
+        {{"send", "get_icnt1"}, "-\n"},
+    };
+    zr715sim::Faults faults;
+    faults.silentAfterLogin = true;
+    Sim().SetFaults(faults);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        std::vector<std::string> arguments = {"--timeout", kShortTimeout};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const ProcessOutcome run = RunCtl(arguments);
+        EXPECT_EQ(run.exitCode, zr715ctl::kExitReplyMissing) << run.err;
+        EXPECT_TRUE(std::regex_match(run.out, std::regex(c.output))) << run.out;
+        EXPECT_NE(run.err.find("did not come within 20 ms"), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(CtlFailureTest, ErrorReplyToSetOrClearExitsEightWithTheModulesText) {
+    Sim().SetReply("set_output3=1", "ERROR output locked");
+    Sim().SetReply("set_icnt6=0", "ERROR counter busy");
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* output;
+        const char* text;
+    };
+    const Case kCases[] = {
+        {{"set", "3", "on"}, "CHANNEL  INPUT  COUNTER\n3        OFF    0\n", "ERROR output locked"},
+        // The counter was not cleared, so it is not shown as 0.
+        {{"clear", "6"}, "CHANNEL  INPUT  COUNTER\n6        -      -\n", "ERROR counter busy"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.arguments.front());
+        const ProcessOutcome run = RunCtl(c.arguments);
+        EXPECT_EQ(run.exitCode, zr715ctl::kExitCommandRefused);
+        EXPECT_EQ(run.out, c.output);
+        EXPECT_NE(run.err.find(c.text), std::string::npos) << run.err;
+    }
+    EXPECT_FALSE(Sim().Output(3));
+}
+
+TEST_F(CtlFailureTest, FailedWriteOfTheResultsExitsNine) {
+    int closedPipe[2];
+    ASSERT_EQ(pipe2(closedPipe, O_CLOEXEC), 0);
+    close(closedPipe[0]);
+    const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        int outputFd;
+        const char* problem;
+    };
+    const Case kCases[] = {
+        {"poll to a full disk", {"poll"}, full, "No space left on device"},
+        {"poll to a closed pipe", {"--json", "poll"}, closedPipe[1], "Broken pipe"},
+        {"watch to a full disk", {"watch"}, full, "No space left on device"},
+        {"watch --output to a full disk",
+         {"--csv", "watch", "--output", "/dev/full"},
+         -1,
+         "No space left on device"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        SpawnOptions options = Ctl(c.arguments);
+        options.outputFd = c.outputFd;
+        const ProcessOutcome run = RunProcess(options);
+        EXPECT_EQ(run.exitCode, zr715ctl::kExitOutputFailed);
+        EXPECT_NE(run.err.find(c.problem), std::string::npos) << run.err;
+        // The module is still left properly.
+        WaitUntilDisconnected();
+        EXPECT_TRUE(Sim().ConnectionTranscripts().back().ends_with("quit\n"));
+    }
+    close(closedPipe[1]);
+    close(full);
+}
+
+// One reply comes after the limit, the rest at once: the late line is dropped, not taken as the
+// answer to the next command, so every later channel shows its own values.
+TEST_F(CtlFailureTest, LateReplyIsDroppedAndLaterChannelsKeepTheirOwnValues) {
+    linktest::LoopbackPeer module;
+    std::thread serve([&module] {
+        ASSERT_TRUE(module.Accept());
+        module.Write("ZR715 ready\n");
+        ASSERT_EQ(module.ReadAtLeast(std::string(kPassword).size() + 1),
+                  std::string(kPassword) + "\n");
+        module.Write("OK\n");
+        EXPECT_EQ(module.ReadAtLeast(11), "get_input1\n");
+        // zr715ctl asks for the counter once it has given up on the input: the input's reply is
+        // now late, and comes right before the counter's.
+        EXPECT_EQ(module.ReadAtLeast(10), "get_icnt1\n");
+        module.Write("1\n11\n");
+        for (int channel = 2; channel <= 8; ++channel) {
+            const std::string n = std::to_string(channel);
+            EXPECT_EQ(module.ReadAtLeast(11), "get_input" + n + "\n");
+            module.Write(std::to_string(channel % 2) + "\n");
+            EXPECT_EQ(module.ReadAtLeast(10), "get_icnt" + n + "\n");
+            module.Write(n + n + "\n");
+        }
+        EXPECT_EQ(module.ReadUntilClosed(), "quit\n");
+    });
+    SpawnOptions options = Ctl({"--timeout", "300", "poll"});
+    options.arguments[4] = std::to_string(module.Port());
+    const ProcessOutcome run = RunProcess(options);
+    serve.join();
+    EXPECT_EQ(run.exitCode, zr715ctl::kExitReplyMissing) << run.err;
+    EXPECT_EQ(run.out,
+              "CHANNEL  INPUT  COUNTER\n"
+              "1        -      11\n"
+              "2        OFF    22\n"
+              "3        ON     33\n"
+              "4        OFF    44\n"
+              "5        ON     55\n"
+              "6        OFF    66\n"
+              "7        ON     77\n"
+              "8        OFF    88\n");
 }
 
 }  // namespace

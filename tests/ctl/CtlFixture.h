@@ -3,11 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "sim/Simulator.h"
 #include "tests/support/SpawnedProcess.h"
+
+// A UTC time stamp as zr715ctl writes it, as a regular expression.
+inline const std::string kTime = R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)";
+
+inline std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
 
 // A simulated module on an ephemeral 127.0.0.1 port and runs of the real zr715ctl against it.
 class CtlFixture : public ::testing::Test {
@@ -16,9 +29,10 @@ class CtlFixture : public ::testing::Test {
 
     void SetUp() override { StartSimulator({}); }
 
-    void StartSimulator(zr715sim::SimulatorOptions options) {
+    // On `port`, or any free port when 0.
+    void StartSimulator(zr715sim::SimulatorOptions options, std::uint16_t port = 0) {
         options.listenAddress = "127.0.0.1";
-        options.port = 0;
+        options.port = port;
         options.password = kPassword;
         options.demo = false;
         m_simulator = std::make_unique<zr715sim::Simulator>(options);

@@ -6,15 +6,22 @@
 #include <array>
 #include <sstream>
 
+#include "ctl/ArgumentText.h"
 #include "ctl/CommandLine.h"
+#include "ctl/CsvField.h"
 #include "ctl/ExitCode.h"
+#include "ctl/ModuleAddress.h"
 #include "ctl/ReadingFormat.h"
+#include "ctl/ReplyText.h"
+#include "ctl/RetrySchedule.h"
+#include "ctl/TerminalText.h"
 #include "ctl/Timestamp.h"
 
 namespace {
 
 using namespace std::chrono;
 using zr715ctl::ChannelReading;
+using zr715ctl::LinkStatus;
 using zr715ctl::OutputFormat;
 
 TEST(CtlTimestampTest, IsIso8601UtcWithMilliseconds) {
@@ -34,12 +41,37 @@ TEST(CtlTimestampTest, IsIso8601UtcWithMilliseconds) {
     }
 }
 
-TEST(CtlFormatTest, CsvQuotesCountersThatWouldBreakTheRow) {
-    const std::array<ChannelReading, 3> readings = {ChannelReading{1, true, "42\r"},
-                                                    ChannelReading{2, false, "1,5"},
-                                                    ChannelReading{3, std::nullopt, "say \"hi\""}};
-    EXPECT_EQ(zr715ctl::FormatReadings(readings, OutputFormat::Csv),
-              "channel,input,counter\n1,ON,\"42\r\"\n2,OFF,\"1,5\"\n3,,\"say \"\"hi\"\"\"\n");
+TEST(CtlFormatTest, RecordsAreTypedAndUnknownIsEmpty) {
+    const std::array<ChannelReading, 4> readings = {
+        ChannelReading{1, true, "111"}, ChannelReading{2, false, "1,5"},
+        ChannelReading{3, std::nullopt, std::nullopt}, ChannelReading{4, false, "=1+2"}};
+    const std::string time = "2026-12-15T18:40:02.123Z";
+    EXPECT_EQ(zr715ctl::FormatRecords(time, LinkStatus::Online, readings, OutputFormat::Csv),
+              "2026-12-15T18:40:02.123Z,online,1,1,111\n"
+              "2026-12-15T18:40:02.123Z,online,2,0,\"1,5\"\n"
+              "2026-12-15T18:40:02.123Z,online,3,,\n"
+              "2026-12-15T18:40:02.123Z,online,4,0,'=1+2\n");
+    EXPECT_EQ(zr715ctl::FormatRecords(time, LinkStatus::Online, readings, OutputFormat::Json),
+              R"({"time":"2026-12-15T18:40:02.123Z","status":"online","channel":1,"input":true,)"
+              R"("counter":111})"
+              "\n"
+              R"({"time":"2026-12-15T18:40:02.123Z","status":"online","channel":2,"input":false,)"
+              R"("counter":"1,5"})"
+              "\n"
+              R"({"time":"2026-12-15T18:40:02.123Z","status":"online","channel":3,"input":null,)"
+              R"("counter":null})"
+              "\n"
+              R"({"time":"2026-12-15T18:40:02.123Z","status":"online","channel":4,"input":false,)"
+              R"("counter":"=1+2"})"
+              "\n");
+    EXPECT_EQ(zr715ctl::FormatWatchLine(time, LinkStatus::Online, readings),
+              "2026-12-15T18:40:02.123Z 1=ON:111 2=OFF:1,5 3=-:- 4=OFF:=1+2\n");
+    EXPECT_EQ(zr715ctl::FormatWatchLine(time, LinkStatus::Offline, zr715ctl::OfflineReadings()),
+              "2026-12-15T18:40:02.123Z offline\n");
+    const std::string offline = zr715ctl::FormatRecords(
+        time, LinkStatus::Offline, zr715ctl::OfflineReadings(), OutputFormat::Csv);
+    EXPECT_EQ(offline.substr(0, offline.find('\n')), "2026-12-15T18:40:02.123Z,offline,1,,");
+    EXPECT_EQ(std::count(offline.begin(), offline.end(), '\n'), 8);
 }
 
 TEST(CtlFormatTest, JsonSurvivesRepliesThatAreNotUtf8) {
@@ -47,12 +79,145 @@ TEST(CtlFormatTest, JsonSurvivesRepliesThatAreNotUtf8) {
                                                                    "\xff\xfe"
                                                                    "7"}};
     std::string text;
-    ASSERT_NO_THROW(text = zr715ctl::FormatReadings(readings, OutputFormat::Json));
-    EXPECT_EQ(nlohmann::json::parse(text).at("channels")[0].at("counter"),
+    ASSERT_NO_THROW(
+        text = zr715ctl::FormatRecords("t", LinkStatus::Online, readings, OutputFormat::Json));
+    EXPECT_EQ(nlohmann::json::parse(text).at("counter"),
               "\xEF\xBF\xBD\xEF\xBF\xBD"
               "7");
-    ASSERT_NO_THROW(text = zr715ctl::FormatWatchLine("t", readings, OutputFormat::Json));
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
+}
+
+TEST(CtlFormatTest, CounterIsANumberOnlyWhenDecimal) {
+    struct Case {
+        const char* text;
+        std::optional<std::uint64_t> value;
+    };
+    const Case kCases[] = {{"0", 0},
+                           {"4711", 4711},
+                           {"007", 7},
+                           {"18446744073709551615", 18446744073709551615u},
+                           {"18446744073709551616", std::nullopt},
+                           {"", std::nullopt},
+                           {"-1", std::nullopt},
+                           {"+1", std::nullopt},
+                           {"12 ", std::nullopt},
+                           {"0x10", std::nullopt},
+                           {"1.5", std::nullopt}};
+    for (const Case& c : kCases) {
+        EXPECT_EQ(zr715ctl::CounterValue(c.text), c.value) << c.text;
+    }
+    EXPECT_EQ(zr715ctl::WithoutTrailingCr("42\r"), "42");
+    EXPECT_EQ(zr715ctl::WithoutTrailingCr("4\r2"), "4\r2");
+}
+
+TEST(CtlFormatTest, TerminalTextEscapesEveryByteThatIsNotPrintableAscii) {
+    EXPECT_EQ(zr715ctl::TerminalText("plain text 1,2;3"), "plain text 1,2;3");
+    EXPECT_EQ(zr715ctl::TerminalText("\x1b]0;title\x07"), "\\x1b]0;title\\x07");
+    EXPECT_EQ(zr715ctl::TerminalText("a\r\n\tb\\"), "a\\r\\n\\tb\\\\");
+    EXPECT_EQ(zr715ctl::TerminalText(std::string("\0\x7f\x9b\xff", 4)), "\\x00\\x7f\\x9b\\xff");
+}
+
+TEST(CtlFormatTest, CsvFieldDefusesFormulasButNotNumbers) {
+    struct Case {
+        const char* text;
+        const char* field;
+    };
+    const Case kCases[] = {
+        {"12", "12"},
+        {"-12", "-12"},
+        {"+1.5", "+1.5"},
+        {"=1+2", "'=1+2"},
+        {"+A1", "'+A1"},
+        {"-", "'-"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\tx", "'\tx"},
+        {"a,b", "\"a,b\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"=1,2", "\"'=1,2\""},
+        {"", ""},
+    };
+    for (const Case& c : kCases) {
+        EXPECT_EQ(zr715ctl::CsvField(c.text), c.field) << c.text;
+    }
+}
+
+TEST(CtlArgumentTest, NumbersAreReadStrictlyInDecimal) {
+    struct Case {
+        const char* text;
+        std::optional<std::uint64_t> integer;
+        std::optional<double> seconds;
+    };
+    const Case kCases[] = {
+        {"0", 0, 0.0},
+        {"8", 8, 8.0},
+        {"6000", 6000, 6000.0},
+        {"010", std::nullopt, 10.0},
+        {"0x8", std::nullopt, std::nullopt},
+        {"+8", std::nullopt, std::nullopt},
+        {"-1", std::nullopt, std::nullopt},
+        {" 8", std::nullopt, std::nullopt},
+        {"8 ", std::nullopt, std::nullopt},
+        {"", std::nullopt, std::nullopt},
+        {"0.25", std::nullopt, 0.25},
+        {".5", std::nullopt, 0.5},
+        {"5.", std::nullopt, std::nullopt},
+        {"1e3", std::nullopt, std::nullopt},
+        {"nan", std::nullopt, std::nullopt},
+        {"inf", std::nullopt, std::nullopt},
+        {"1.2.3", std::nullopt, std::nullopt},
+        {"1234567890123456789", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(zr715ctl::StrictDecimal(c.text), c.integer);
+        EXPECT_EQ(zr715ctl::DecimalSeconds(c.text), c.seconds);
+    }
+}
+
+TEST(CtlArgumentTest, AddressIsDottedDecimalOrAHostName) {
+    for (const char* good : {"127.0.0.1", "0.0.0.0", "255.255.255.255", "192.168.1.20", "localhost",
+                             "zr715-3.plant.example", "m1", "a1.2b"}) {
+        EXPECT_EQ(zr715ctl::AddressProblem(good), std::nullopt) << good;
+    }
+    for (const char* bad :
+         {"127.0.0.010", "0177.0.0.1", "127.0.0.01", "0x7f.0.0.1",   "0X7F000001",
+          "0x7f",        "127.1",      "2130706433", "127.0.0.256",  "1.2.3.4.5",
+          "1..2.3",      "",           "127.0.0.1 ", " 127.0.0.1",   "host_name",
+          "-host",       "host-",      "a..b",       "example.com.", "1.2.3.999"}) {
+        EXPECT_NE(zr715ctl::AddressProblem(bad), std::nullopt) << bad;
+    }
+    EXPECT_EQ(zr715ctl::ResolveAddress("127.0.0.1"), "127.0.0.1");
+    EXPECT_EQ(zr715ctl::ResolveAddress("localhost"), "127.0.0.1");
+}
+
+// The waits between connection attempts, on a clock and a random source the test owns.
+TEST(CtlRetryTest, WaitsDoubleFromOneSecondToAMinuteWithJitter) {
+    double random = 0.0;
+    zr715ctl::RetrySchedule schedule([&random] { return random; });
+    auto now = zr715ctl::RetrySchedule::Clock::time_point{} + 1h;
+    const auto waitAfterFailure = [&] {
+        const auto next = schedule.Failed(now);
+        const auto wait = duration_cast<milliseconds>(next - now);
+        now = next;
+        return wait;
+    };
+    for (const milliseconds expected :
+         {1000ms, 2000ms, 4000ms, 8000ms, 16000ms, 32000ms, 60000ms, 60000ms, 60000ms}) {
+        EXPECT_EQ(waitAfterFailure(), expected);
+    }
+    EXPECT_EQ(schedule.ConsecutiveFailures(), 9);
+
+    schedule.Succeeded();
+    EXPECT_EQ(schedule.ConsecutiveFailures(), 0);
+    random = 0.5;  // a tenth off
+    EXPECT_EQ(waitAfterFailure(), 900ms);
+    EXPECT_EQ(waitAfterFailure(), 1800ms);
+    random = 0.999999;  // at most a fifth off
+    for (const milliseconds longest : {4000ms, 8000ms, 16000ms, 32000ms, 60000ms, 60000ms}) {
+        const milliseconds wait = waitAfterFailure();
+        EXPECT_GE(wait, longest * 4 / 5);
+        EXPECT_LT(wait, longest * 4 / 5 + 1ms);
+    }
 }
 
 zr715ctl::ParseOutcome Parse(const std::vector<const char*>& arguments, std::string* errors) {
@@ -74,24 +239,67 @@ TEST(CtlCommandLineTest, ParsesCommandsWithTheirOptions) {
         bool outputOn;
         milliseconds interval;
         unsigned port;
+        milliseconds timeout;
+        std::string outputPath;
+        int maxFailures;
     };
     const Case kCases[] = {
-        {{"--address", "127.0.0.1", "poll"}, Action::Poll, 0, false, 1000ms, 6000},
+        {{"--address", "127.0.0.1", "poll"}, Action::Poll, 0, false, 1000ms, 6000, 1000ms, "", 0},
         {{"watch", "--address", "127.0.0.1", "--interval", "0.25", "--port", "6001"},
          Action::Watch,
          0,
          false,
          250ms,
-         6001},
-        {{"--address", "127.0.0.1", "watch", "--interval", "0"},
+         6001,
+         1000ms,
+         "",
+         0},
+        {{"--address", "localhost", "--timeout", "2500", "watch", "--interval", "0", "--output",
+          "/var/log/zr715/a.csv", "--max-failures", "5"},
          Action::Watch,
          0,
          false,
          0ms,
-         6000},
-        {{"--address", "127.0.0.1", "set", "8", "OFF"}, Action::SetOutput, 8, false, 1000ms, 6000},
-        {{"--address", "127.0.0.1", "set", "1", "On"}, Action::SetOutput, 1, true, 1000ms, 6000},
-        {{"--address", "127.0.0.1", "clear", "3"}, Action::ClearCounter, 3, false, 1000ms, 6000},
+         6000,
+         2500ms,
+         "/var/log/zr715/a.csv",
+         5},
+        {{"--address", "127.0.0.1", "watch", "--interval", "0.29"},
+         Action::Watch,
+         0,
+         false,
+         290ms,
+         6000,
+         1000ms,
+         "",
+         0},
+        {{"--address", "127.0.0.1", "set", "8", "OFF"},
+         Action::SetOutput,
+         8,
+         false,
+         1000ms,
+         6000,
+         1000ms,
+         "",
+         0},
+        {{"--address", "127.0.0.1", "set", "1", "On"},
+         Action::SetOutput,
+         1,
+         true,
+         1000ms,
+         6000,
+         1000ms,
+         "",
+         0},
+        {{"--address", "127.0.0.1", "clear", "3"},
+         Action::ClearCounter,
+         3,
+         false,
+         1000ms,
+         6000,
+         1000ms,
+         "",
+         0},
     };
     for (const Case& c : kCases) {
         std::string errors;
@@ -103,6 +311,9 @@ TEST(CtlCommandLineTest, ParsesCommandsWithTheirOptions) {
         EXPECT_EQ(parsed.options->outputOn, c.outputOn);
         EXPECT_EQ(parsed.options->interval, c.interval);
         EXPECT_EQ(parsed.options->port, c.port);
+        EXPECT_EQ(parsed.options->replyLimit, c.timeout);
+        EXPECT_EQ(parsed.options->outputPath, c.outputPath);
+        EXPECT_EQ(parsed.options->maxFailures, c.maxFailures);
     }
 }
 
@@ -133,7 +344,9 @@ TEST(CtlCommandLineTest, HelpDocumentsCommandsPasswordAndExitCodes) {
     EXPECT_FALSE(parsed.options.has_value());
     for (const char* text :
          {"poll", "watch", "set", "clear", "send", "--verbose", "--json", "--csv", "ZR715_PASSWORD",
-          "2  bad arguments", "3  cannot connect", "4  login refused", "5  connection lost"}) {
+          "--timeout", "2  bad arguments", "3  cannot connect", "4  login refused",
+          "5  connection lost", "6  no usable password", "7  a reply",
+          "8  the module answered set or clear with ERROR", "9  cannot write"}) {
         EXPECT_NE(out.str().find(text), std::string::npos) << text;
     }
 }

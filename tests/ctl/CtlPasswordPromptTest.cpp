@@ -1,6 +1,8 @@
 #include <fcntl.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 
 #include "CtlFixture.h"
@@ -31,6 +33,11 @@ class PseudoTerminal {
     bool Ready() const { return m_secondary >= 0; }
     int Primary() const { return m_primary; }
     int Secondary() const { return m_secondary; }
+
+    bool Echoes() const {
+        termios settings{};
+        return tcgetattr(m_secondary, &settings) == 0 && (settings.c_lflag & ECHO) != 0;
+    }
 
     // What the terminal has shown so far (its echo included), without waiting.
     std::string Shown() const {
@@ -67,6 +74,26 @@ TEST_F(CtlPasswordPromptTest, TerminalPromptDoesNotEchoThePassword) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(CommandsSent(), "set_icnt5=0\nquit\n");
     EXPECT_EQ(terminal.Shown().find(kPassword), std::string::npos);
+}
+
+TEST_F(CtlPasswordPromptTest, SignalAtThePromptPutsTheEchoBack) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        PseudoTerminal terminal;
+        ASSERT_TRUE(terminal.Ready());
+        ASSERT_TRUE(terminal.Echoes());
+        SpawnOptions options = Ctl({"poll"});
+        options.environment.clear();
+        options.inputFd = terminal.Secondary();
+        SpawnedProcess ctl(options);
+        ASSERT_TRUE(ctl.WaitForError("Password: ", 5s));
+        EXPECT_FALSE(terminal.Echoes());
+        ctl.Signal(signal);
+        const ProcessOutcome run = ctl.Finish();
+        EXPECT_EQ(run.exitCode, -1);  // ended by the signal, as the shell expects
+        EXPECT_TRUE(terminal.Echoes());
+    }
+    EXPECT_EQ(Sim().ConnectionCount(), 0);
 }
 
 }  // namespace

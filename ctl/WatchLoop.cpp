@@ -1,0 +1,228 @@
+#include "ctl/WatchLoop.h"
+
+#include <algorithm>
+#include <csignal>
+#include <iomanip>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <vector>
+
+#include "ctl/CtlSession.h"
+#include "ctl/ExitCode.h"
+#include "ctl/OperationResult.h"
+#include "ctl/ReadingFormat.h"
+#include "ctl/ResultOutput.h"
+#include "ctl/RetrySchedule.h"
+#include "ctl/SignalEvents.h"
+#include "ctl/Timestamp.h"
+#include "ctl/VerboseTrace.h"
+
+namespace zr715ctl {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string Now() {
+    return IsoUtcTimestamp(std::chrono::system_clock::now());
+}
+
+std::string Seconds(Clock::duration duration) {
+    std::ostringstream text;
+    text << std::fixed << std::setprecision(1) << std::chrono::duration<double>(duration).count()
+         << " s";
+    return text.str();
+}
+
+RetrySchedule::Random RandomFraction() {
+    auto engine = std::make_shared<std::mt19937>(std::random_device{}());
+    return [engine] { return std::uniform_real_distribution<double>(0.0, 1.0)(*engine); };
+}
+
+class Watcher {
+  public:
+    Watcher(const CtlOptions& options, const std::string& password, std::ostream& err)
+        : m_options(options),
+          m_password(password),
+          m_err(err),
+          m_signals({SIGINT, SIGTERM}, !options.outputPath.empty()),
+          m_output(options.outputPath),
+          m_session(options.replyLimit, m_signals.StopFd()),
+          m_schedule(RandomFraction()) {
+        if (options.verbose) {
+            m_session.SetTrace(MakeVerboseTrace(err));
+        }
+    }
+
+    int Run();
+
+  private:
+    // Waits until `deadline`, reopening the output on SIGHUP; false on a stop or a failed reopen.
+    bool WaitUntil(Clock::time_point deadline);
+    void Connect();
+    // One poll of every channel, written unless a stop cut it short.
+    void Poll();
+    // A failure: offline rows, a line on `err`, the next attempt scheduled. Returns the exit
+    // code that ends watch, or 0 to go on.
+    int Failed(int code, const std::string& what);
+    void GoOffline();
+    bool Emit(std::string_view time, LinkStatus status, std::span<const ChannelReading> readings);
+    void Say(const std::string& message) { m_err << Now() << " zr715ctl: " << message << '\n'; }
+
+    const CtlOptions& m_options;
+    const std::string& m_password;
+    std::ostream& m_err;
+    SignalEvents m_signals;
+    ResultOutput m_output;
+    CtlSession m_session;
+    RetrySchedule m_schedule;
+    Clock::time_point m_nextAttempt = Clock::now();
+    Clock::time_point m_nextPoll;
+    Clock::time_point m_onlineSince;
+    int m_exitCode = kExitOk;
+    // Statistics
+    long long m_polls = 0;
+    long long m_missingReplies = 0;
+    long long m_logins = 0;
+    bool m_failedBefore = false;
+    Clock::duration m_online{};
+};
+
+int Watcher::Run() {
+    while (m_exitCode == kExitOk && !m_output.Failed() && !m_signals.StopRequested()) {
+        if (!m_session.LoggedIn()) {
+            if (WaitUntil(m_nextAttempt)) {
+                Connect();
+            }
+        } else if (WaitUntil(m_nextPoll)) {
+            Poll();
+        }
+    }
+    GoOffline();
+    if (m_output.Failed()) {
+        m_err << "zr715ctl: " << m_output.Problem() << '\n';
+        m_exitCode = kExitOutputFailed;
+    }
+    Say("polls " + std::to_string(m_polls) + ", missing replies " +
+        std::to_string(m_missingReplies) + ", reconnects " +
+        std::to_string(std::max(m_logins - 1, 0LL)) + ", online " + Seconds(m_online));
+    return m_exitCode;
+}
+
+bool Watcher::WaitUntil(Clock::time_point deadline) {
+    for (;;) {
+        const bool stop = m_signals.WaitUntil(deadline);
+        if (m_signals.TakeReopenRequest()) {
+            m_output.Reopen();
+        }
+        if (stop || m_output.Failed()) {
+            return false;
+        }
+        if (Clock::now() >= deadline) {
+            return true;
+        }
+    }
+}
+
+void Watcher::Connect() {
+    const std::string where = m_options.address + ":" + std::to_string(m_options.port);
+    switch (m_session.Begin(m_options.address, m_options.port, m_password)) {
+        case CtlSession::Start::LoggedIn:
+            break;
+        case CtlSession::Start::CannotConnect:
+            m_exitCode = Failed(kExitCannotConnect, "cannot connect to " + where);
+            return;
+        case CtlSession::Start::LoginRefused:
+            m_exitCode = Failed(kExitLoginRefused, "login refused");
+            return;
+        case CtlSession::Start::Interrupted:
+            return;
+    }
+    ++m_logins;
+    if (m_failedBefore) {
+        Say("connected to " + where);
+    }
+    m_onlineSince = Clock::now();
+    m_nextPoll = m_onlineSince;
+}
+
+void Watcher::Poll() {
+    const std::string time = Now();
+    const Clock::time_point started = Clock::now();
+    std::vector<ChannelReading> readings;
+    int missing = 0;
+    for (int channel = zr715::kFirstChannel; channel <= zr715::kLastChannel; ++channel) {
+        zr715::Operation read = zr715::Operation::ReadChannel(channel);
+        m_session.Run(read);
+        if (m_signals.StopRequested()) {
+            return;  // a poll cut short by the stop is no data
+        }
+        readings.push_back(ReadingOf(read));
+        missing += MissingReplies(read);
+    }
+    ++m_polls;
+    m_missingReplies += missing;
+    if (!Emit(time, LinkStatus::Online, readings)) {
+        return;
+    }
+    if (m_session.Lost()) {
+        m_exitCode = Failed(kExitConnectionLost, "connection lost");
+        return;
+    }
+    m_schedule.Succeeded();
+    m_nextPoll = std::max(started + m_options.interval, Clock::now());
+}
+
+int Watcher::Failed(int code, const std::string& what) {
+    GoOffline();
+    m_failedBefore = true;
+    const Clock::time_point now = Clock::now();
+    m_nextAttempt = m_schedule.Failed(now);
+    if (!Emit(Now(), LinkStatus::Offline, OfflineReadings())) {
+        return kExitOk;  // the output failure ends watch
+    }
+    if (m_options.maxFailures > 0 && m_schedule.ConsecutiveFailures() >= m_options.maxFailures) {
+        Say(what + "; giving up after " + std::to_string(m_schedule.ConsecutiveFailures()) +
+            " failures in a row");
+        return code;
+    }
+    Say(what + "; next attempt in " + Seconds(m_nextAttempt - now));
+    return kExitOk;
+}
+
+void Watcher::GoOffline() {
+    if (m_session.LoggedIn()) {
+        m_online += Clock::now() - m_onlineSince;
+    }
+    m_session.Leave();
+}
+
+bool Watcher::Emit(std::string_view time, LinkStatus status,
+                   std::span<const ChannelReading> readings) {
+    std::string text;
+    switch (m_options.format) {
+        case OutputFormat::Table:
+            text = FormatWatchLine(time, status, readings);
+            break;
+        case OutputFormat::Csv:
+        case OutputFormat::Json:
+            text = FormatRecords(time, status, readings, m_options.format);
+            break;
+    }
+    if (m_signals.TakeReopenRequest()) {
+        m_output.Reopen();
+    }
+    if (m_options.format == OutputFormat::Csv && m_output.AtStart()) {
+        text = CsvHeader() + text;
+    }
+    return m_output.Write(text);
+}
+
+}  // namespace
+
+int RunWatch(const CtlOptions& options, const std::string& password, std::ostream& err) {
+    Watcher watcher(options, password, err);
+    return watcher.Run();
+}
+
+}  // namespace zr715ctl
