@@ -70,4 +70,35 @@ TEST(InstallTest, PutsProgramsDesktopEntryAndIconUnderPrefix) {
     EXPECT_NE(help.out.find("Exit status"), std::string::npos);
 }
 
+// systemd finds a command named without a path only in its own fixed list of folders, and the
+// temporary prefix is none of them: the check runs on a copy that names the installed program.
+TEST(InstallTest, WatchUnitIsInstalledAndAcceptedBySystemd) {
+    TemporaryDirectory prefix;
+    ASSERT_FALSE(prefix.Path().empty());
+    const ProcessOutcome install =
+        RunProcess({CMAKE_COMMAND_PATH, "--install", QUORVEL_BUILD_DIR, "--prefix", prefix.Path()});
+    ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
+    std::string unit = FileText(prefix.Path() / "lib/systemd/system/zr715ctl-watch@.service");
+    for (const char* line : {"\nEnvironmentFile=/etc/zr715/%i.conf\n",
+                             "\nExecStart=zr715ctl --address ${ZR715_ADDRESS} ",
+                             " watch --interval ${ZR715_INTERVAL} --output /var/log/zr715/%i.csv\n",
+                             "\nRestart=on-failure\n", "\nLogsDirectory=zr715\n"}) {
+        EXPECT_NE(unit.find(line), std::string::npos) << line;
+    }
+
+    const char* analyze = "/usr/bin/systemd-analyze";
+    if (access(analyze, X_OK) != 0) {
+        GTEST_SKIP() << "no systemd-analyze to verify the unit with";
+    }
+    const std::string named = "ExecStart=zr715ctl ";
+    unit.replace(unit.find(named), named.size(),
+                 "ExecStart=" + (prefix.Path() / "bin/zr715ctl").string() + " ");
+    TemporaryDirectory units;
+    std::ofstream(units.Path() / "zr715ctl-watch@.service") << unit;
+    const ProcessOutcome verify =
+        RunProcess({analyze, "verify", (units.Path() / "zr715ctl-watch@module1.service").string()});
+    EXPECT_EQ(verify.exitCode, 0) << verify.out << verify.err;
+    EXPECT_EQ(verify.err, "");
+}
+
 }  // namespace
