@@ -67,7 +67,12 @@ void CDeviceLink::SendLine(std::string_view text) {
 }
 
 void CDeviceLink::Run(zr715::Operation& operation) {
-    while (!operation.Done() && !Interrupted()) {
+    // One look at the interrupt fd, not one per exchange: every wait watches it anyway.
+    if (Interrupted()) {
+        return;
+    }
+    m_waitInterrupted = false;
+    while (!operation.Done() && !m_waitInterrupted) {
         Begin(operation.Next());
         operation.Answer(Finish());
     }
@@ -167,6 +172,7 @@ void CDeviceLink::Drive() {
                     m_hSocket, platform::Readiness::Writable, *m_conversation.Deadline(),
                     m_interruptFd);
                 if (waited == platform::WaitOutcome::Interrupted) {
+                    m_waitInterrupted = true;
                     m_conversation.Ended();
                 } else if (waited == platform::WaitOutcome::TimedOut) {
                     m_conversation.Tick(Clock::now());
@@ -189,6 +195,7 @@ void CDeviceLink::Drive() {
                 platform::WaitUntilReadyUnlessInterrupted(
                     m_hSocket, platform::Readiness::Readable, *m_conversation.Deadline(),
                     m_interruptFd) == platform::WaitOutcome::Interrupted) {
+                m_waitInterrupted = true;
                 m_conversation.Abandon();
             }
         }

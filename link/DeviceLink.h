@@ -54,16 +54,16 @@ class CDeviceLink {
     // Otherwise as SendCommand.
     void SendLine(std::string_view text);
 
-    // Runs every exchange of `operation`, blocking as SendCommand and ReadReply do. Once
-    // interrupted (see SetInterrupt) it starts no further exchange: the operation stays unfinished,
-    // the replies it did not get missing.
+    // Runs every exchange of `operation`, blocking as SendCommand and ReadReply do. Interrupted
+    // (see SetInterrupt) before it starts or in one of its waits, it starts no further exchange:
+    // the operation stays unfinished, the replies it did not get missing.
     void Run(zr715::Operation& operation);
 
     // From now on every wait of the link also ends once `fd` has bytes to read (the read end of a
     // pipe that a signal handler writes to, say); the link never reads them. A connect gives up
     // and fails; an exchange awaiting its reply ends with it missing, as if its limit had run
     // out; a line not yet all sent ends the connection, since nothing more can be said to the
-    // module cleanly. While `fd` stays readable no connect and no exchange of Run starts.
+    // module cleanly. While `fd` stays readable no connect and no Run starts.
     // -1, the default: nothing interrupts.
     void SetInterrupt(int fd) { m_interruptFd = fd; }
     // The interrupt fd has bytes to read.
@@ -102,4 +102,5 @@ class CDeviceLink {
     bool m_exchangeUnderWay = false;
     TraceFunction m_trace;
     int m_interruptFd = kNoSocket;
+    bool m_waitInterrupted = false;  // during the Run under way
 };
