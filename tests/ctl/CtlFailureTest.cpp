@@ -8,7 +8,7 @@
 
 #include "CtlFixture.h"
 #include "ctl/ExitCode.h"
-#include "tests/link/LoopbackPeer.h"
+#include "tests/support/LoopbackPeer.h"
 
 namespace {
 
@@ -242,7 +242,7 @@ TEST_F(CtlFailureTest, FailedWriteOfTheResultsExitsNine) {
 // One reply comes after the limit, the rest at once: the late line is dropped, not taken as the
 // answer to the next command, so every later channel shows its own values.
 TEST_F(CtlFailureTest, LateReplyIsDroppedAndLaterChannelsKeepTheirOwnValues) {
-    linktest::LoopbackPeer module;
+    testsupport::LoopbackPeer module;
     std::thread serve([&module] {
         ASSERT_TRUE(module.Accept());
         module.Write("ZR715 ready\n");

@@ -8,12 +8,13 @@
 #include <thread>
 
 #include "link/DeviceLink.h"
-#include "tests/link/LoopbackPeer.h"
+#include "tests/support/LoopbackPeer.h"
 
 namespace linktest {
 namespace {
 
 using namespace std::chrono_literals;
+using testsupport::LoopbackPeer;
 using zr715::Operation;
 
 // A limit far beyond what any interrupted wait may take.
