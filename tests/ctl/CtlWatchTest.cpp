@@ -223,27 +223,39 @@ TEST_F(CtlWatchTest, MaxFailuresEndsWithTheFailuresExitCode) {
     }
 }
 
+// The wait for a reply is cut short, the quit line still goes out. watch ends as asked (0);
+// poll ends as the signal does, as the shell expects of a command stopped by Ctrl+C.
 TEST_F(CtlWatchTest, StopActsWithinASecondAgainstASilentModule) {
+    struct Case {
+        const char* command;
+        int signal;
+        int exitCode;
+    };
+    const Case kCases[] = {{"watch", SIGINT, zr715ctl::kExitOk},
+                           {"watch", SIGTERM, zr715ctl::kExitOk},
+                           {"poll", SIGINT, -1}};
     zr715sim::Faults faults;
     faults.silentAfterLogin = true;
-    for (const int signal : {SIGINT, SIGTERM}) {
-        SCOPED_TRACE(signal);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.command) + " " + std::to_string(c.signal));
         StartSimulator({});
         Sim().SetFaults(faults);
-        SpawnedProcess watch(Ctl({"--timeout", "10000", "watch"}));
+        SpawnedProcess ctl(Ctl({"--timeout", "10000", c.command}));
         ASSERT_TRUE(Sim().WaitForTranscript(
             [](const std::string& transcript) { return transcript.ends_with("get_input1\n"); },
             kLineWait));
         const auto start = Clock::now();
-        watch.Signal(signal);
-        const ProcessOutcome run = watch.Finish();
+        ctl.Signal(c.signal);
+        const ProcessOutcome run = ctl.Finish();
         EXPECT_LT(Clock::now() - start, 1s);
-        EXPECT_EQ(run.exitCode, zr715ctl::kExitOk);
+        EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_EQ(run.out, "");  // a poll cut short is no data
         EXPECT_EQ(CommandsSent(), "get_input1\nquit\n");
-        EXPECT_NE(run.err.find("zr715ctl: polls 0, missing replies 0, reconnects 0"),
-                  std::string::npos)
-            << run.err;
+        if (c.exitCode == zr715ctl::kExitOk) {
+            EXPECT_NE(run.err.find("zr715ctl: polls 0, missing replies 0, reconnects 0"),
+                      std::string::npos)
+                << run.err;
+        }
     }
 }
 
