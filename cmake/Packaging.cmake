@@ -4,8 +4,8 @@ include(GNUInstallDirs)
 
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/quorvel.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${CMAKE_SOURCE_DIR}/res/quorvel.png
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps)
+# The icon in every size the icon theme has a folder for, drawn by res/make_images.py.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/res/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 
 set(CPACK_PACKAGE_NAME quorvel)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
