@@ -7,6 +7,14 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/quorvel.desktop
 # The icon in every size the icon theme has a folder for, drawn by res/make_images.py.
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/res/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 
+# The panel's help page with the picture it shows. The build tree gets a copy where the
+# built panel looks, so F1 works before an install too.
+set(help_files ${CMAKE_SOURCE_DIR}/docs/help/index.html ${CMAKE_SOURCE_DIR}/docs/panel.png)
+install(FILES ${help_files} DESTINATION ${QUORVEL_HELP_DIR})
+get_filename_component(built_help_dir
+  ${CMAKE_BINARY_DIR}/shell/${QUORVEL_HELP_PAGE_FROM_BINDIR} DIRECTORY)
+file(COPY ${help_files} DESTINATION ${built_help_dir})
+
 set(CPACK_PACKAGE_NAME quorvel)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Quorvel developers")
