@@ -3,6 +3,7 @@
 #include "link/ProtocolConstants.h"
 #include "panel/CommandRouting.h"
 #include "panel/PanelTexts.h"
+#include "panel/RememberedModule.h"
 #include "platform/net/SocketLibrary.h"
 #include "platform/ui/Resources.h"
 
@@ -10,7 +11,9 @@ CIoPanelDlg::CIoPanelDlg(QWidget* pParent)
     : platform::Dialog(res::IDD_IOPANEL_DIALOG, pParent),
       m_strAddress(panel_text::kFactoryAddress),
       m_nPort(zr715::kDefaultPort),
-      m_hIcon(platform::LoadIconResource(res::IDR_MAINFRAME)) {}
+      m_hIcon(platform::LoadIconResource(res::IDR_MAINFRAME)) {
+    LoadRememberedModule(m_strAddress, m_nPort);
+}
 
 CIoPanelDlg::~CIoPanelDlg() = default;
 

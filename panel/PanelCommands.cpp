@@ -2,6 +2,7 @@
 #include "panel/CIoPanelDlg.h"
 #include "panel/PanelTexts.h"
 #include "panel/PortText.h"
+#include "panel/RememberedModule.h"
 
 namespace {
 
@@ -114,6 +115,7 @@ void CIoPanelDlg::OnConnect() {
     m_strStatus = panel_text::kOnLine;
     RefreshDisplay();
     m_bOnline = true;
+    SaveRememberedModule(m_strAddress, m_nPort);
     SetTimer(kPollTimerId, kPollIntervalMs);
     GoOfflineIfLinkLost();
 }
