@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "QuorvelVersion.h"
 #include "ctl/ArgumentText.h"
 #include "ctl/ExitCode.h"
 #include "ctl/ModuleAddress.h"
@@ -111,6 +112,7 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, std::ostream& o
     app.footer(Footer());
     app.fallthrough();
     app.require_subcommand(1);
+    app.set_version_flag("--version", std::string("zr715ctl ") + quorvel::kVersion);
     app.add_option("--address", options.address,
                    "module address: dotted decimal IPv4, or a host name (required)")
         ->required()

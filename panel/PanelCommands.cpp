@@ -2,6 +2,7 @@
 #include "link/ProtocolConstants.h"
 #include "panel/CIoPanelDlg.h"
 #include "panel/PanelTexts.h"
+#include "panel/RememberedModule.h"
 #include "panel/PortText.h"
 
 namespace {
@@ -177,7 +178,7 @@ void CIoPanelDlg::OnOperationEnded(const zr715::Operation& operation) {
             break;
         case zr715::OperationKind::ClearCounter:
             if (IsChannel(operation.Channel())) {
-                m_strCounter[operation.Channel() - 1] = zr715::kClearedCounterText;
+                m_strCounter[operation.Channel() - 1] = std::string(zr715::kClearedCounterText);
             }
             RefreshDisplay();
             break;
@@ -206,6 +207,7 @@ void CIoPanelDlg::OnConversationDone() {
             m_strStatus = panel_text::kOnLine;
             RefreshDisplay();
             m_bOnline = true;
+            SaveRememberedModule(m_strAddress, m_nPort);
             SetTimer(kPollTimerId, m_pollIntervalMs);
             break;
         case PanelCommandKind::LivePoll:

@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "QuorvelVersion.h"
 #include "sim/Simulator.h"
 
 namespace {
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
     bool staticInputs = false;
     int replyDelayMs = 0;
     AddOptions(app, options, staticInputs, replyDelayMs);
+    app.set_version_flag("--version", std::string("zr715-sim ") + quorvel::kVersion);
     CLI11_PARSE(app, argc, argv);
 
     if (options.password.find_first_of("\r\n") != std::string::npos) {

@@ -59,7 +59,7 @@ class Dialog : public QDialog {
     virtual void OnCommand(int controlId);
     virtual void OnTimer(unsigned timerId);
     virtual void OnDestroyWindow();
-    virtual void OnHelp();  // opens the help file, or says that it cannot
+    virtual void OnHelp();  // opens the help, or says that it cannot
 
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -73,6 +73,7 @@ class Dialog : public QDialog {
 
     int m_templateId;
     std::vector<DialogControl> m_controls;
+    std::map<int, QWidget*> m_controlsById;  // found for every refresh: no walk through them all
     std::unique_ptr<DialogKeyboard> m_keyboard;
     std::map<int, unsigned> m_timers;  // toolkit timer id -> our timer id
     std::optional<int> m_result;
