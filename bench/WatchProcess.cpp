@@ -6,22 +6,27 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <regex>
 #include <vector>
 
 extern char** environ;
 
 namespace bench {
 
-WatchProcess::WatchProcess(std::uint16_t port, const std::string& password) {
-    int out[2];
-    if (pipe2(out, O_CLOEXEC) != 0) {
+WatchProcess::WatchProcess(std::uint16_t port, const std::string& password,
+                           const std::string& output)
+    : m_started(std::chrono::steady_clock::now()) {
+    int err[2];
+    if (pipe2(err, O_CLOEXEC) != 0) {
         return;
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
     std::vector<std::string> arguments = {ZR715CTL_PATH,        "--address", "127.0.0.1",  "--port",
-                                          std::to_string(port), "watch",     "--interval", "0"};
+                                          std::to_string(port), "watch",     "--interval", "0",
+                                          "--output",           output};
     std::vector<std::string> environment = {"ZR715_PASSWORD=" + password};
     for (char** entry = environ; *entry != nullptr; ++entry) {
         environment.emplace_back(*entry);
@@ -39,32 +44,35 @@ WatchProcess::WatchProcess(std::uint16_t port, const std::string& password) {
         m_pid = -1;
     }
     posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    m_out = out[0];
+    close(err[1]);
+    m_err = err[0];
 }
 
 WatchProcess::~WatchProcess() {
-    if (m_pid > 0) {
-        kill(m_pid, SIGTERM);
-        waitpid(m_pid, nullptr, 0);
-    }
-    if (m_out >= 0) {
-        close(m_out);
-    }
+    Stop();
 }
 
-bool WatchProcess::NextLine() {
-    std::size_t end;
-    while ((end = m_pending.find('\n')) == std::string::npos) {
-        char chunk[4096];
-        const ssize_t got = read(m_out, chunk, sizeof chunk);
-        if (got <= 0) {
-            return false;
-        }
-        m_pending.append(chunk, static_cast<std::size_t>(got));
+std::optional<long long> WatchProcess::Stop() {
+    if (m_pid <= 0) {
+        return std::nullopt;
     }
-    m_pending.erase(0, end + 1);
-    return true;
+    kill(m_pid, SIGTERM);
+    m_stopped = std::chrono::steady_clock::now();
+    std::string messages;
+    char chunk[4096];
+    for (ssize_t got; (got = read(m_err, chunk, sizeof chunk)) > 0;) {
+        messages.append(chunk, static_cast<std::size_t>(got));
+    }
+    close(m_err);
+    m_err = -1;
+    waitpid(m_pid, nullptr, 0);
+    m_pid = -1;
+    std::smatch statistics;
+    if (!std::regex_search(messages, statistics, std::regex("zr715ctl: polls (\\d+),"))) {
+        return std::nullopt;
+    }
+    const long long polls = std::stoll(statistics[1].str());
+    return polls > 0 ? std::optional(polls) : std::nullopt;
 }
 
 }  // namespace bench
