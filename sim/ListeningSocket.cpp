@@ -11,7 +11,9 @@ namespace zr715sim {
 
 namespace {
 
-constexpr int kBacklog = 16;
+// A thousand clients connecting at once all wait their turn instead of having their SYNs
+// dropped and retried seconds later. The kernel caps it at net.core.somaxconn.
+constexpr int kBacklog = 4096;
 
 UniqueFd Fail(std::string* error, const std::string& what, int code) {
     if (error) {

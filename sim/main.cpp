@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "sim/DescriptorLimit.h"
 #include "sim/Simulator.h"
 
 namespace {
@@ -92,8 +93,12 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    zr715sim::Simulator simulator(options);
+    // Every client takes a descriptor; the usual soft limit of 1024 is too few for a rig.
     std::string error;
+    if (!zr715sim::RaiseDescriptorLimit(&error)) {
+        std::cerr << "zr715-sim: cannot raise the descriptor limit: " << error << '\n';
+    }
+    zr715sim::Simulator simulator(options);
     if (!simulator.Start(&error)) {
         std::cerr << "zr715-sim: " << error << '\n';
         return 1;

@@ -3,11 +3,11 @@
 #include <signal.h>
 
 #include <chrono>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "RawClient.h"
+#include "SpawnedSimulator.h"
 #include "tests/support/SpawnedProcess.h"
 
 using namespace std::chrono_literals;
@@ -32,24 +32,6 @@ TEST(SimulatorCli, RefusesAnUnknownOption) {
     const ProcessOutcome program = RunProcess({kProgram, "--no-such-option"});
     EXPECT_NE(program.exitCode, 0);
     EXPECT_NE(program.err.find("--no-such-option"), std::string::npos);
-}
-
-struct Listening {
-    std::uint16_t port = 0;
-    std::string password;
-};
-
-// Reads the start line: where the simulator listens and the password it wants.
-std::optional<Listening> ReadStartLine(SpawnedProcess& program) {
-    const std::optional<std::string> line = program.ReadOutputLine(5s);
-    static const std::regex kStartLine(
-        R"(zr715-sim listening on 127\.0\.0\.1:(\d+), password: (\S*))");
-    std::smatch match;
-    if (!line || !std::regex_match(*line, match, kStartLine)) {
-        ADD_FAILURE() << "start line: " << line.value_or("(none)");
-        return std::nullopt;
-    }
-    return Listening{static_cast<std::uint16_t>(std::stoi(match[1])), match[2]};
 }
 
 TEST(SimulatorCli, ServesWithItsOptionsAndStopsCleanlyOnEachStopSignal) {

@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "ClientSwarm.h"
+#include "SpawnedSimulator.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr const char* kGreeting = "ZR715 ready\n";
+
+rlim_t HardDescriptorLimit() {
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    return limit.rlim_max;
+}
+
+TEST(SimulatorLoad, GreetsAThousandClientsConnectingAtOnceAndServesThemAll) {
+    constexpr int kClients = 1000;
+    if (!EnsureDescriptors(kClients + 100)) {
+        GTEST_SKIP() << "the hard descriptor limit is below " << kClients + 100;
+    }
+    SpawnedSimulator simulator;
+    ASSERT_TRUE(simulator.Ready());
+    const auto started = std::chrono::steady_clock::now();
+    ClientSwarm swarm(simulator.Port(), kClients);
+    // With a short listen queue most SYNs are dropped and retried after 1 s, 3 s, 7 s ...
+    EXPECT_EQ(swarm.WaitForAll(kGreeting, 20s), kClients);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+    swarm.SendToAll("pw\nget_input1\n");
+    EXPECT_EQ(swarm.WaitForAll(std::string(kGreeting) + "OK\n0\n", 20s), kClients);
+}
+
+TEST(SimulatorLoad, RaisesItsDescriptorLimitToServeMoreThanTheSoftLimitAllows) {
+    constexpr rlim_t kSoftLimit = 64;
+    constexpr int kClients = 200;
+    const rlim_t hard = HardDescriptorLimit();
+    if (hard < kClients + 100 || !EnsureDescriptors(kClients + 100)) {
+        GTEST_SKIP() << "the hard descriptor limit is below " << kClients + 100;
+    }
+    SpawnedSimulator simulator({}, DescriptorLimits{kSoftLimit, hard});
+    ASSERT_TRUE(simulator.Ready());
+    ClientSwarm swarm(simulator.Port(), kClients);
+    EXPECT_EQ(swarm.WaitForAll(kGreeting, 10s), kClients);
+}
+
+}  // namespace
