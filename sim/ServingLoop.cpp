@@ -15,6 +15,11 @@
 
 namespace zr715sim {
 
+namespace {
+// How long the listener rests after accept() found no descriptor free.
+constexpr std::chrono::milliseconds kAcceptPause{100};
+}  // namespace
+
 ServingLoop::ServingLoop(UniqueFd listener, SessionContext context, bool demo)
     : m_listener(std::move(listener)), m_context(context), m_demo(demo) {}
 
@@ -89,7 +94,9 @@ void ServingLoop::Run() {
         }
         fds.clear();
         fds.push_back({m_wakeRead.Get(), POLLIN, 0});
-        fds.push_back({m_listener.Get(), POLLIN, 0});
+        // A negative descriptor is skipped by poll(): a pending connection it cannot take
+        // would otherwise wake it again at once.
+        fds.push_back({m_acceptPausedUntil ? -1 : m_listener.Get(), POLLIN, 0});
         for (const auto& connection : m_connections) {
             fds.push_back({connection->Fd(), connection->PollEvents(), 0});
         }
@@ -111,9 +118,10 @@ void ServingLoop::Run() {
         for (const auto& connection : m_connections) {
             connection->Service(now);
         }
-        std::erase_if(m_connections, [](const auto& c) { return c->Finished(); });
+        const std::size_t ended =
+            std::erase_if(m_connections, [](const auto& c) { return c->Finished(); });
         HandleRequests(now);
-        if (ready > 0 && (fds[1].revents & POLLIN)) {
+        if (Accepting(now, ended) && ready > 0 && (fds[1].revents & POLLIN)) {
             AcceptClients(now);
         }
         while (m_demo && now >= m_nextDemoTick) {
@@ -167,6 +175,9 @@ void ServingLoop::AcceptClients(Clock::time_point now) {
             if (errno == EINTR || errno == ECONNABORTED) {
                 continue;
             }
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                m_acceptPausedUntil = now + kAcceptPause;
+            }
             return;
         }
         // Every reply, and every dribbled byte, leaves in a segment of its own.
@@ -175,6 +186,13 @@ void ServingLoop::AcceptClients(Clock::time_point now) {
         m_connections.push_back(std::make_unique<ClientConnection>(UniqueFd(fd), m_context, now));
         m_connections.back()->Service(now);
     }
+}
+
+bool ServingLoop::Accepting(Clock::time_point now, std::size_t ended) {
+    if (m_acceptPausedUntil && (ended > 0 || now >= *m_acceptPausedUntil)) {
+        m_acceptPausedUntil.reset();
+    }
+    return !m_acceptPausedUntil;
 }
 
 void ServingLoop::PublishCounts() {
@@ -189,6 +207,9 @@ int ServingLoop::PollTimeout(Clock::time_point now) const {
     std::optional<Clock::time_point> earliest;
     if (m_demo) {
         earliest = m_nextDemoTick;
+    }
+    if (m_acceptPausedUntil && (!earliest || *m_acceptPausedUntil < *earliest)) {
+        earliest = m_acceptPausedUntil;
     }
     for (const auto& connection : m_connections) {
         const auto deadline = connection->NextDeadline();

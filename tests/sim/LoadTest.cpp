@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 #include "ClientSwarm.h"
+#include "ProcessProbe.h"
 #include "SpawnedSimulator.h"
 
 using namespace std::chrono_literals;
@@ -45,6 +47,27 @@ TEST(SimulatorLoad, RaisesItsDescriptorLimitToServeMoreThanTheSoftLimitAllows) {
     ASSERT_TRUE(simulator.Ready());
     ClientSwarm swarm(simulator.Port(), kClients);
     EXPECT_EQ(swarm.WaitForAll(kGreeting, 10s), kClients);
+}
+
+TEST(SimulatorLoad, OutOfDescriptorsItRestsAndServesTheWaitingOnesWhenSomeAreFree) {
+    constexpr rlim_t kLimit = 32;  // soft and hard: it cannot raise it
+    constexpr int kFirst = 16;
+    constexpr int kMore = 20;  // more than the descriptors the first ones leave
+    SpawnedSimulator simulator({}, DescriptorLimits{kLimit, kLimit});
+    ASSERT_TRUE(simulator.Ready());
+    auto first = std::make_unique<ClientSwarm>(simulator.Port(), kFirst);
+    ASSERT_EQ(first->WaitForAll(kGreeting, 5s), kFirst);
+
+    const auto before = ProcessorTime(simulator.Pid());
+    ClientSwarm more(simulator.Port(), kMore);
+    EXPECT_LT(more.WaitForAll(kGreeting, 1s), kMore);
+    const auto after = ProcessorTime(simulator.Pid());
+    ASSERT_TRUE(before && after);
+    // Retrying accept() at once on every wake-up took a whole processor.
+    EXPECT_LT(*after - *before, 300ms);
+
+    first.reset();
+    EXPECT_EQ(more.WaitForAll(kGreeting, 5s), kMore);
 }
 
 }  // namespace
