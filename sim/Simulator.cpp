@@ -10,6 +10,7 @@ namespace zr715sim {
 Simulator::Simulator(SimulatorOptions options)
     : m_options(std::move(options)),
       m_settings(m_options.password, m_options.crlf, m_options.faults),
+      m_transcript(m_options.recordTranscript),
       m_port(m_options.port) {}
 
 Simulator::~Simulator() {

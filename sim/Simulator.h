@@ -47,10 +47,11 @@ class Simulator {
     void CloseConnections();  // close (or reset, per faults) every open connection
     void ResetConnections();  // RST every open connection
 
-    // Every byte received, all connections, arrival order. At most kTranscriptLimit (8 MiB) is
-    // kept in all; later bytes are still served but no longer recorded.
+    // Every byte received, all connections, arrival order, when the options record it. At most
+    // kTranscriptLimit (8 MiB) is kept in all; later bytes are still served but not recorded.
     std::string Transcript() const;
-    std::vector<std::string> ConnectionTranscripts() const;  // one per accepted connection
+    // One per accepted connection, while their records together stay within kTranscriptLimit.
+    std::vector<std::string> ConnectionTranscripts() const;
     bool WaitForTranscript(const std::function<bool(const std::string&)>& done,
                            std::chrono::milliseconds timeout) const;  // condition-variable wait
     int ConnectionCount() const;                                      // accepted so far

@@ -26,6 +26,8 @@ struct SimulatorOptions {
     bool crlf = false;                        // end replies with CR LF instead of LF
     // Inputs change on their own: input n toggles every n seconds, counters count rising edges.
     bool demo = false;
+    // Keep what clients send for Transcript() and its kin; off, nothing is kept per connection.
+    bool recordTranscript = true;
     Faults faults;
 };
 

@@ -78,6 +78,8 @@ int main(int argc, char** argv) {
         options.password = RandomPassword();
     }
     options.demo = !staticInputs;
+    // Nobody can read a transcript from here, and a long run must not grow with every session.
+    options.recordTranscript = false;
     options.faults.replyDelay = std::chrono::milliseconds{replyDelayMs};
 
     // A client that vanishes must not end the process; SIGINT and SIGTERM are taken by

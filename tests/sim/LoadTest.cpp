@@ -6,6 +6,7 @@
 
 #include "ClientSwarm.h"
 #include "ProcessProbe.h"
+#include "RawClient.h"
 #include "SpawnedSimulator.h"
 
 using namespace std::chrono_literals;
@@ -68,6 +69,36 @@ TEST(SimulatorLoad, OutOfDescriptorsItRestsAndServesTheWaitingOnesWhenSomeAreFre
 
     first.reset();
     EXPECT_EQ(more.WaitForAll(kGreeting, 5s), kMore);
+}
+
+// One login and quit, from greeting to the end of the stream.
+void ShortSession(std::uint16_t port) {
+    RawClient client(port);
+    ASSERT_EQ(client.ReadLine(), kGreeting);
+    client.Send("pw\nquit\n");
+    ASSERT_EQ(client.ReadUntilEnd(), "OK\n");
+    ASSERT_EQ(client.StreamEnd(), RawClient::End::Closed);
+}
+
+TEST(SimulatorLoad, ManyShortSessionsLeaveNoMemoryBehind) {
+    if (!kMemoryFiguresHold) {
+        GTEST_SKIP() << "memory figures mean nothing under AddressSanitizer";
+    }
+    constexpr int kWarmUp = 1000;
+    constexpr int kSessions = 10'000;
+    SpawnedSimulator simulator;
+    ASSERT_TRUE(simulator.Ready());
+    for (int i = 0; i < kWarmUp; ++i) {
+        ASSERT_NO_FATAL_FAILURE(ShortSession(simulator.Port()));
+    }
+    const auto before = ResidentKiB(simulator.Pid());
+    for (int i = 0; i < kSessions; ++i) {
+        ASSERT_NO_FATAL_FAILURE(ShortSession(simulator.Port()));
+    }
+    const auto after = ResidentKiB(simulator.Pid());
+    ASSERT_TRUE(before && after);
+    // Keeping even 50 bytes per session would add about 500 KiB.
+    EXPECT_LT(*after, *before + 256) << *before << " KiB before, " << *after << " KiB after";
 }
 
 }  // namespace

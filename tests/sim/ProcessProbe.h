@@ -6,6 +6,19 @@
 #include <cstddef>
 #include <optional>
 
+// AddressSanitizer holds freed memory back for a while, so memory figures say little under it.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kMemoryFiguresHold = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kMemoryFiguresHold = false;
+#else
+inline constexpr bool kMemoryFiguresHold = true;
+#endif
+#else
+inline constexpr bool kMemoryFiguresHold = true;
+#endif
+
 // What Linux reports about a running process, from /proc. nullopt when it cannot be read.
 
 // Processor time it has used so far, user and system.
