@@ -32,7 +32,7 @@ short ClientConnection::PollEvents() const {
     if (m_phase == Phase::Finished) {
         return 0;
     }
-    short events = !m_inputEnded && m_output.PendingBytes() < kMaxPendingOutput ? POLLIN : 0;
+    short events = m_inputEnded ? 0 : POLLIN;
     if (m_output.Blocked()) {
         events |= POLLOUT;
     }
@@ -73,9 +73,6 @@ void ClientConnection::OnReadable(Clock::time_point now) {
         m_context.transcript.Record(m_index, bytes);
         m_lines.Feed(bytes,
                      [&](const std::string& line, bool overLong) { OnLine(line, overLong, now); });
-        if (m_output.PendingBytes() >= kMaxPendingOutput) {
-            return;
-        }
     }
 }
 
@@ -83,8 +80,8 @@ void ClientConnection::OnLine(const std::string& line, bool overLong, Clock::tim
     if (m_phase == Phase::AwaitingPassword) {
         const Faults faults = m_context.settings.CurrentFaults();
         const bool accepted = !overLong && m_context.settings.PasswordMatches(line);
-        QueueReply(std::string(accepted ? kLoginAccepted : kLoginRefused), faults, now);
         m_phase = accepted ? Phase::LoggedIn : Phase::Refused;
+        QueueReply(std::string(accepted ? kLoginAccepted : kLoginRefused), faults, now);
     } else if (m_phase == Phase::LoggedIn) {
         OnCommand(line, overLong, now);
     }
@@ -121,17 +118,29 @@ void ClientConnection::OnCommand(const std::string& line, bool overLong, Clock::
 
 void ClientConnection::QueueReply(std::string text, const Faults& faults, Clock::time_point now) {
     text += m_context.settings.LineEnding();
-    const Clock::time_point due = now + faults.replyDelay;
-    if (!faults.dribble) {
-        m_output.Push(std::move(text), due);
+    Queue(std::move(text), now + faults.replyDelay,
+          faults.dribble ? kDribblePause : Clock::duration::zero(), now);
+}
+
+void ClientConnection::Queue(std::string bytes, Clock::time_point due, Clock::duration pace,
+                             Clock::time_point now) {
+    m_output.Push(std::move(bytes), due, pace);
+    if (m_output.Footprint() <= kMaxPendingOutput) {
         return;
     }
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        m_output.Push(std::string(1, text[i]), due + kDribblePause * static_cast<int>(i));
+    // Whatever the socket takes now leaves the queue; a client that lets the rest pile up
+    // does not read, and keeping all of it for it could exhaust memory.
+    if (!m_output.WriteDue(Fd(), now)) {
+        Finish();
+    } else if (m_output.Footprint() > kMaxPendingOutput) {
+        CloseNow(CloseKind::Reset, now);
     }
 }
 
 void ClientConnection::EndAfterReplies(const Faults& faults) {
+    if (!IsOpen()) {
+        return;
+    }
     m_phase = Phase::Ending;
     m_endKind = faults.resetInsteadOfClose ? CloseKind::Reset : CloseKind::Graceful;
 }
@@ -157,7 +166,7 @@ void ClientConnection::Service(Clock::time_point now) {
 
 void ClientConnection::SendRaw(const std::string& bytes, Clock::time_point now) {
     if (IsOpen()) {
-        m_output.Push(bytes, now);
+        Queue(bytes, now, Clock::duration::zero(), now);
         Service(now);
     }
 }

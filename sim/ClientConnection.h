@@ -50,6 +50,10 @@ class ClientConnection {
     void OnLine(const std::string& line, bool overLong, Clock::time_point now);
     void OnCommand(const std::string& line, bool overLong, Clock::time_point now);
     void QueueReply(std::string text, const Faults& faults, Clock::time_point now);
+    // Queues bytes to go out at `due` (see OutgoingQueue::Push); drops the client when its
+    // waiting output passes kMaxPendingOutput.
+    void Queue(std::string bytes, Clock::time_point due, Clock::duration pace,
+               Clock::time_point now);
     void EndAfterReplies(const Faults& faults);
     void CloseNow(CloseKind kind, Clock::time_point now);
     void Finish();

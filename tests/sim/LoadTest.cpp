@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "ClientSwarm.h"
 #include "ProcessProbe.h"
@@ -100,5 +103,100 @@ TEST(SimulatorLoad, ManyShortSessionsLeaveNoMemoryBehind) {
     // Keeping even 50 bytes per session would add about 500 KiB.
     EXPECT_LT(*after, *before + 256) << *before << " KiB before, " << *after << " KiB after";
 }
+
+struct NonReadingCase {
+    const char* name;
+    std::vector<std::string> arguments;
+};
+
+void PrintTo(const NonReadingCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class NonReadingClients : public ::testing::TestWithParam<NonReadingCase> {};
+
+// A logged-in client that, on a thread of its own, asks again and again until stopped (at least
+// once) and counts the answers that did not come within 3 s.
+class Bystander {
+  public:
+    explicit Bystander(std::uint16_t port) : m_client(port) {
+        m_client.Send("pw\n");
+        EXPECT_EQ(m_client.ReadLine(), kGreeting);
+        EXPECT_EQ(m_client.ReadLine(), "OK\n");
+        m_thread = std::thread([this] { Run(); });
+    }
+    ~Bystander() { Stop(); }
+    void Stop() {
+        m_stop = true;
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+    }
+    int Answered() const { return m_answered; }
+    int Missed() const { return m_missed; }
+
+  private:
+    void Run() {
+        do {
+            m_client.Send("get_input1\n");
+            ++(m_client.ReadLine(3s) == "0\n" ? m_answered : m_missed);
+        } while (!m_stop);
+    }
+
+    RawClient m_client;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_answered{0};
+    std::atomic<int> m_missed{0};
+    std::thread m_thread;
+};
+
+TEST_P(NonReadingClients, AreDroppedWithoutSwellingTheSimulatorWhileOthersAreServed) {
+    constexpr int kClients = 20;
+    SpawnedSimulator simulator(GetParam().arguments);
+    ASSERT_TRUE(simulator.Ready());
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (int i = 0; i < kClients; ++i) {
+        clients.push_back(std::make_unique<RawClient>(simulator.Port()));
+        clients.back()->Send("pw\n");
+    }
+    for (const auto& client : clients) {
+        ASSERT_EQ(client->ReadLine(), kGreeting);
+        ASSERT_EQ(client->ReadLine(), "OK\n");
+    }
+    const auto before = ResidentKiB(simulator.Pid());
+    Bystander bystander(simulator.Port());
+
+    std::string commands;
+    for (int i = 0; i < 10'000; ++i) {
+        commands += "get_icnt1\n";
+    }
+    // They ask and ask and never read a reply, until the simulator drops them.
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    int dropped = 0;
+    while (dropped < kClients && std::chrono::steady_clock::now() < deadline) {
+        dropped = 0;
+        for (const auto& client : clients) {
+            if (client->SendError() == 0) {
+                client->SendWithoutBlocking(commands);
+            }
+            dropped += client->SendError() != 0 ? 1 : 0;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_EQ(dropped, kClients);
+    bystander.Stop();
+    EXPECT_GT(bystander.Answered(), 0);
+    EXPECT_EQ(bystander.Missed(), 0);
+    const auto peak = PeakResidentKiB(simulator.Pid());
+    ASSERT_TRUE(before && peak);
+    if (kMemoryFiguresHold) {
+        EXPECT_LT(*peak, *before + 16 * 1024) << *before << " KiB before, peak " << *peak;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, NonReadingClients,
+                         ::testing::Values(NonReadingCase{"Whole", {}},
+                                           NonReadingCase{"Dribbled", {"--dribble"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
