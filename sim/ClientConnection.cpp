@@ -109,16 +109,19 @@ void ClientConnection::OnCommand(const std::string& line, bool overLong, Clock::
         if (faults.oversizeReply && reply->size() < kOversizeReplyLength) {
             reply->resize(kOversizeReplyLength, kOversizePadding);
         }
-        QueueReply(std::move(*reply), faults, now);
+        QueueReply(
+            std::move(*reply), faults, now,
+            overLong ? std::chrono::milliseconds::zero() : m_context.settings.ReplyDelay(line));
     }
     if (faults.closeAfterCommands > 0 && m_commands >= faults.closeAfterCommands) {
         EndAfterReplies(faults);
     }
 }
 
-void ClientConnection::QueueReply(std::string text, const Faults& faults, Clock::time_point now) {
+void ClientConnection::QueueReply(std::string text, const Faults& faults, Clock::time_point now,
+                                  std::chrono::milliseconds extraDelay) {
     text += m_context.settings.LineEnding();
-    Queue(std::move(text), now + faults.replyDelay,
+    Queue(std::move(text), now + faults.replyDelay + extraDelay,
           faults.dribble ? kDribblePause : Clock::duration::zero(), now);
 }
 

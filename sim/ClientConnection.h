@@ -49,7 +49,9 @@ class ClientConnection {
 
     void OnLine(const std::string& line, bool overLong, Clock::time_point now);
     void OnCommand(const std::string& line, bool overLong, Clock::time_point now);
-    void QueueReply(std::string text, const Faults& faults, Clock::time_point now);
+    // `extraDelay`: on top of the faults' reply delay.
+    void QueueReply(std::string text, const Faults& faults, Clock::time_point now,
+                    std::chrono::milliseconds extraDelay = {});
     // Queues bytes to go out at `due` (see OutgoingQueue::Push); drops the client when its
     // waiting output passes kMaxPendingOutput.
     void Queue(std::string bytes, Clock::time_point due, Clock::duration pace,

@@ -82,6 +82,10 @@ void Simulator::SetReply(const std::string& commandLine, const std::string& repl
     m_settings.SetReply(commandLine, replyText);
 }
 
+void Simulator::SetReplyDelay(const std::string& commandLine, std::chrono::milliseconds delay) {
+    m_settings.SetReplyDelay(commandLine, delay);
+}
+
 void Simulator::SendRaw(const std::string& bytes) {
     if (const auto loop = Loop()) {
         loop->Post(ServingLoop::Request::SendRaw, bytes);

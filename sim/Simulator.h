@@ -41,6 +41,10 @@ class Simulator {
     // Reply `replyText` (line ending added by the simulator) whenever the command line
     // `commandLine` (without its LF) arrives after login, instead of the normal answer.
     void SetReply(const std::string& commandLine, const std::string& replyText);
+    // Holds back the reply to the command line `commandLine` (without its LF), after login, by
+    // `delay` on top of any reply delay of the faults. Replies queued behind it wait for it:
+    // the module answers in order. A delay of zero clears it.
+    void SetReplyDelay(const std::string& commandLine, std::chrono::milliseconds delay);
     // Writes raw bytes to every open connection, behind any reply still waiting to go out.
     // The calls below that touch connections return once the serving thread has acted.
     void SendRaw(const std::string& bytes);

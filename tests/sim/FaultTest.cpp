@@ -52,6 +52,33 @@ TEST_F(FaultTest, ReplyDelayHoldsBackEveryReplyGreetingIncluded) {
     EXPECT_GE(std::chrono::steady_clock::now() - sent, 350ms);
 }
 
+TEST_F(FaultTest, ReplyDelayForOneLineHoldsBackItsReplyAndTheOnesBehindIt) {
+    StartWith({});
+    for (int channel = 1; channel <= 3; ++channel) {
+        Sim().SetCounter(channel, 11 * channel);
+    }
+    Sim().SetReplyDelay("get_icnt2", 600ms);
+    auto client = LoggedIn();
+    const auto sent = std::chrono::steady_clock::now();
+    const auto since = [&] { return std::chrono::steady_clock::now() - sent; };
+    client->Send("get_icnt1\nget_icnt2\nget_icnt3\n");
+    EXPECT_EQ(client->ReadLine(), "11\n");
+    EXPECT_LT(since(), 300ms);
+    EXPECT_EQ(client->ReadLine(), "22\n");
+    EXPECT_GE(since(), 550ms);
+    EXPECT_EQ(client->ReadLine(), "33\n");
+    EXPECT_LT(since(), 1500ms);
+
+    // Only that exact line waits, and only until the delay is cleared.
+    for (const char* line : {"get_icnt2 \n", "get_icnt12\n"}) {
+        client->Send(line);
+        EXPECT_TRUE(client->ReadLine(300ms)) << line;
+    }
+    Sim().SetReplyDelay("get_icnt2", 0ms);
+    client->Send("get_icnt2\n");
+    EXPECT_EQ(client->ReadLine(300ms), "22\n");
+}
+
 TEST_F(FaultTest, SilentAfterLoginAnswersTheLoginOnly) {
     StartWith({.silentAfterLogin = true});
     auto client = LoggedIn();
