@@ -15,6 +15,8 @@ namespace {
 constexpr std::size_t kReadChunk = 64 * 1024;
 // Reads per readiness event, so one flooding client cannot starve the others.
 constexpr int kReadsPerEvent = 4;
+// Receive buffer of a connection no longer read (the kernel doubles it for bookkeeping).
+constexpr int kNotReadingReceiveBuffer = 4096;
 }  // namespace
 
 ClientConnection::ClientConnection(UniqueFd socket, SessionContext context, Clock::time_point now)
@@ -33,6 +35,9 @@ short ClientConnection::PollEvents() const {
         return 0;
     }
     short events = m_inputEnded ? 0 : POLLIN;
+    if (m_phase == Phase::NotReading) {
+        events = POLLRDHUP;
+    }
     if (m_output.Blocked()) {
         events |= POLLOUT;
     }
@@ -47,6 +52,11 @@ std::optional<ClientConnection::Clock::time_point> ClientConnection::NextDeadlin
 }
 
 void ClientConnection::OnReadable(Clock::time_point now) {
+    if (m_phase == Phase::NotReading) {
+        // Polled for the hang-up alone: the client is gone, and what it sent stays unread.
+        Finish();
+        return;
+    }
     std::array<char, kReadChunk> buffer;
     for (int reads = 0; reads < kReadsPerEvent && m_phase != Phase::Finished; ++reads) {
         const ssize_t received = ::recv(Fd(), buffer.data(), buffer.size(), MSG_DONTWAIT);
@@ -81,10 +91,20 @@ void ClientConnection::OnLine(const std::string& line, bool overLong, Clock::tim
         const Faults faults = m_context.settings.CurrentFaults();
         const bool accepted = !overLong && m_context.settings.PasswordMatches(line);
         m_phase = accepted ? Phase::LoggedIn : Phase::Refused;
+        if (accepted && faults.stopReading) {
+            StopReading();
+        }
         QueueReply(std::string(accepted ? kLoginAccepted : kLoginRefused), faults, now);
     } else if (m_phase == Phase::LoggedIn) {
         OnCommand(line, overLong, now);
     }
+}
+
+void ClientConnection::StopReading() {
+    m_phase = Phase::NotReading;
+    // Unread bytes then fill the small buffer at once and the client's sends stall.
+    ::setsockopt(Fd(), SOL_SOCKET, SO_RCVBUF, &kNotReadingReceiveBuffer,
+                 sizeof kNotReadingReceiveBuffer);
 }
 
 void ClientConnection::OnCommand(const std::string& line, bool overLong, Clock::time_point now) {

@@ -107,7 +107,7 @@ void ServingLoop::Run() {
         const Clock::time_point now = Clock::now();
         if (ready > 0) {
             for (std::size_t i = 0; i < m_connections.size(); ++i) {
-                if (fds[i + 2].revents & (POLLIN | POLLHUP | POLLERR)) {
+                if (fds[i + 2].revents & (POLLIN | POLLRDHUP | POLLHUP | POLLERR)) {
                     m_connections[i]->OnReadable(now);
                 }
             }

@@ -58,6 +58,9 @@ void AddOptions(CLI::App& app, zr715sim::SimulatorOptions& options, bool& static
         ->check(CLI::NonNegativeNumber);
     app.add_flag("--reset", faults.resetInsteadOfClose,
                  "fault: end connections with a TCP reset instead of a close");
+    app.add_flag("--stop-reading", faults.stopReading,
+                 "fault: after the login, read nothing more from the connection (its receive "
+                 "buffer is made small, so a writing client soon blocks)");
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ TEST(SimulatorCli, HelpDocumentsEveryOption) {
     for (const char* option :
          {"--port", "--password", "--crlf", "--listen", "--static", "--no-greeting",
           "--two-line-greeting", "--reply-delay-ms", "--silent-after-login", "--dribble",
-          "--oversize-reply", "--close-after", "--reset"}) {
+          "--oversize-reply", "--close-after", "--reset", "--stop-reading"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
 }
