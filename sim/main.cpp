@@ -16,6 +16,7 @@
 namespace {
 
 constexpr std::size_t kGeneratedPasswordLength = 6;
+constexpr int kBadArguments = 2;  // exit status
 
 std::string RandomPassword() {
     static constexpr std::string_view kAlphabet = "abcdefghijkmnpqrstuvwxyz23456789";
@@ -38,6 +39,7 @@ void AddOptions(CLI::App& app, zr715sim::SimulatorOptions& options, bool& static
                    "password the login must match (default: a random one, printed at start)");
     app.add_flag("--crlf", options.crlf, "end replies with CR LF instead of LF");
     app.add_option("--listen", options.listenAddress, "IPv4 address to listen on")
+        ->check(CLI::ValidIPV4)
         ->type_name("ADDRESS")
         ->capture_default_str();
     app.add_flag("--static", staticInputs,
@@ -71,11 +73,17 @@ int main(int argc, char** argv) {
     bool staticInputs = false;
     int replyDelayMs = 0;
     AddOptions(app, options, staticInputs, replyDelayMs);
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        // --help arrives this way too, and exits 0; CLI11's own codes for the rest tell
+        // a script nothing more than "bad arguments".
+        return app.exit(error) == 0 ? 0 : kBadArguments;
+    }
 
     if (options.password.find_first_of("\r\n") != std::string::npos) {
         std::cerr << "zr715-sim: the password cannot hold a line break\n";
-        return 2;
+        return kBadArguments;
     }
     if (options.password.empty() && app.count("--password") == 0) {
         options.password = RandomPassword();

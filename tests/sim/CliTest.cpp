@@ -28,10 +28,31 @@ TEST(SimulatorCli, HelpDocumentsEveryOption) {
     }
 }
 
-TEST(SimulatorCli, RefusesAnUnknownOption) {
-    const ProcessOutcome program = RunProcess({kProgram, "--no-such-option"});
-    EXPECT_NE(program.exitCode, 0);
-    EXPECT_NE(program.err.find("--no-such-option"), std::string::npos);
+TEST(SimulatorCli, RefusesBadArgumentsWithStatusTwoAndSaysWhatIsWrong) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* named;  // in the explanation on standard error
+    };
+    const Case cases[] = {
+        {{"--no-such-option"}, "--no-such-option"},
+        {{"stray"}, "stray"},
+        {{"--port", "70000"}, "70000"},
+        {{"--port", "six"}, "six"},
+        {{"--port"}, "--port"},
+        {{"--close-after", "-1"}, "-1"},
+        {{"--reply-delay-ms", "soon"}, "soon"},
+        {{"--listen", "localhost"}, "localhost"},
+        {{"--password", "pass\nword"}, "line break"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> line{kProgram};
+        line.insert(line.end(), c.arguments.begin(), c.arguments.end());
+        SCOPED_TRACE(c.arguments.front());
+        const ProcessOutcome program = RunProcess(line);
+        EXPECT_EQ(program.exitCode, 2);
+        EXPECT_NE(program.err.find(c.named), std::string::npos) << program.err;
+        EXPECT_EQ(program.out, "");
+    }
 }
 
 TEST(SimulatorCli, ServesWithItsOptionsAndStopsCleanlyOnEachStopSignal) {
