@@ -18,6 +18,9 @@ namespace zr715sim {
 namespace {
 // How long the listener rests after accept() found no descriptor free.
 constexpr std::chrono::milliseconds kAcceptPause{100};
+// Replies are a few bytes each: a send buffer left to grow on its own takes tens of thousands
+// of them from a client that stops reading before our queue sees any of them wait.
+constexpr int kSendBuffer = 16 * 1024;
 }  // namespace
 
 ServingLoop::ServingLoop(UniqueFd listener, SessionContext context, bool demo)
@@ -183,6 +186,7 @@ void ServingLoop::AcceptClients(Clock::time_point now) {
         // Every reply, and every dribbled byte, leaves in a segment of its own.
         const int on = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &kSendBuffer, sizeof kSendBuffer);
         m_connections.push_back(std::make_unique<ClientConnection>(UniqueFd(fd), m_context, now));
         m_connections.back()->Service(now);
     }
