@@ -177,8 +177,9 @@ TEST_F(ResponsivenessTest, SilentModuleDuringConnectLeavesTheWindowLiveAndEscClo
     EXPECT_LT(Clock::now() - pressed, 500ms);
 }
 
-// One reply 1.2 s late, past its limit, then prompt ones: the late one is dropped when it comes,
-// and every later channel shows its own values, in this poll and the next.
+// One reply well past its limit, then prompt ones: the late one is dropped when it comes, and
+// every later channel shows its own values, in this poll and the next. (The margin past the
+// limit keeps a loaded machine's late timer from taking the reply in time after all.)
 TEST_F(ResponsivenessTest, ReplyLaterThanTheLimitNeverLandsOnALaterChannel) {
     StartModule();
     for (int channel = 1; channel <= 8; ++channel) {
@@ -189,7 +190,7 @@ TEST_F(ResponsivenessTest, ReplyLaterThanTheLimitNeverLandsOnALaterChannel) {
     RunPanel(panel, [&](CIoPanelDlg& p) {
         Connect(p);
         ASSERT_TRUE(p.m_bOnline);
-        Module().SetReplyDelay("get_input2", 1200ms);
+        Module().SetReplyDelay("get_input2", 1800ms);
         ClickAndWait(p, res::IDC_REFRESH);
         Module().SetReplyDelay("get_input2", 0ms);
         EXPECT_EQ(p.GetItemText(Display(2).state), "OFF");  // no reply: shown as ever
