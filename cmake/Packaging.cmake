@@ -16,7 +16,8 @@ set(CPACK_PACKAGE_DESCRIPTION
   "Quorvel reads the eight inputs and pulse counters of a ZR715 networked digital I/O module, \
 switches its eight outputs and resets its counters over the module's TCP line protocol. \
 The package holds the desktop panel (Quorvel), a command-line companion for scripts and \
-logging (zr715ctl) and a simulated module for trying both without hardware (zr715-sim).")
+logging (zr715ctl), a bridge that puts many modules on an MQTT broker with a systemd unit \
+(zr715-bridge) and a simulated module for trying them without hardware (zr715-sim).")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY quorvel)
 set(CPACK_GENERATOR DEB)
 # Debug information stays in the build tree; the package carries the programs only.
