@@ -17,6 +17,7 @@ void Conversation::Begin(std::string line, bool owed, TimePoint now) {
     m_owed = owed;
     m_deadline = now + m_limit;
     m_outgoing = std::move(line);
+    m_lineStarted = false;
     m_phase = m_outgoing.empty() ? Phase::AwaitingReply : Phase::Sending;
     Process();
 }
@@ -49,6 +50,7 @@ void Conversation::Wrote(std::size_t count, TimePoint now) {
         return;
     }
     m_outgoing.erase(0, count);
+    m_lineStarted = m_lineStarted || count > 0;
     if (m_outgoing.empty()) {
         m_phase = Phase::AwaitingReply;
         m_deadline = now + m_limit;
@@ -73,6 +75,11 @@ std::optional<Conversation::TimePoint> Conversation::Deadline() const {
         return m_deadline;
     }
     return std::nullopt;
+}
+
+std::string_view Conversation::UnfinishedLine() const {
+    return m_phase == Phase::Sending && m_lineStarted ? std::string_view(m_outgoing)
+                                                      : std::string_view();
 }
 
 bool Conversation::WantsBytes() const {

@@ -53,6 +53,9 @@ class Conversation {
 
     // For the driver: what to send now; when the next deadline falls; whether to read.
     std::string_view Outgoing() const { return m_outgoing; }
+    // The rest of a line of which some bytes have gone out already: a line that must be
+    // completed before anything else is said, or the module would take two lines for one.
+    std::string_view UnfinishedLine() const;
     std::optional<TimePoint> Deadline() const;
     bool WantsBytes() const;
 
@@ -78,7 +81,8 @@ class Conversation {
     TimePoint m_deadline{};
     bool m_owed = false;
     std::string m_outgoing;
-    std::string m_received;  // taken from the driver, not yet cut into lines
+    bool m_lineStarted = false;  // some bytes of m_outgoing's line have gone out
+    std::string m_received;      // taken from the driver, not yet cut into lines
     ReplyFramer m_framer;
     bool m_droppingCurrentLine = false;  // the current line went, cut short, to an earlier exchange
     int m_lateLines = 0;                 // whole lines still owed to exchanges that ended without

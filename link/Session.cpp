@@ -40,13 +40,17 @@ void Session::Tick(TimePoint now) {
     Advance(now);
 }
 
-std::string_view Session::Leave() {
+std::string Session::Leave() {
+    std::string last;
+    if (m_loggedIn && !m_conversation.Lost()) {
+        last = std::string(m_conversation.UnfinishedLine()) + std::string(kQuitLine);
+    }
     m_queue.clear();
     m_finished.clear();
     m_conversation.Abandon();
     m_conversation.TakeReply();
     m_exchangeUnderWay = false;
-    return m_loggedIn && !m_conversation.Lost() ? kQuitLine : std::string_view();
+    return last;
 }
 
 void Session::Restart() {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <deque>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "link/Conversation.h"
@@ -40,8 +41,9 @@ class Session {
     bool Lost() const { return m_conversation.Lost(); }
 
     // Forgets every operation, queued or under way, and gives the last bytes to send before
-    // the socket closes: the quit line once logged in on a live connection, else nothing.
-    std::string_view Leave();
+    // the socket closes: the quit line once logged in on a live connection (behind the rest
+    // of a line half sent), else nothing.
+    std::string Leave();
     // Back to the start, for a new connection.
     void Restart();
 

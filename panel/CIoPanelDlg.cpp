@@ -10,12 +10,17 @@ CIoPanelDlg::CIoPanelDlg(QWidget* pParent)
     : platform::Dialog(res::IDD_IOPANEL_DIALOG, pParent),
       m_strAddress(panel_text::kFactoryAddress),
       m_nPort(zr715::kDefaultPort),
-      m_hIcon(platform::LoadIconResource(res::IDR_MAINFRAME)) {}
+      m_hIcon(platform::LoadIconResource(res::IDR_MAINFRAME)) {
+    m_link.SetCallbacks({[this](bool connected) { OnConnectEnded(connected); },
+                         [this](zr715::Operation finished) { OnOperationEnded(finished); },
+                         {}});
+}
 
 CIoPanelDlg::~CIoPanelDlg() = default;
 
 bool CIoPanelDlg::OnInitDialog() {
     RefreshDisplay();
+    WatchOperatorEdits();
     SetIcons(m_hIcon);
 
     std::uint16_t grantedVersion = 0;

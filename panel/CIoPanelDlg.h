@@ -2,22 +2,32 @@
 
 #include <QIcon>
 #include <QString>
+#include <array>
 #include <cstdint>
+#include <deque>
+#include <optional>
 #include <string>
 
-#include "link/DeviceLink.h"
+#include "link/Operation.h"
+#include "panel/EventLoopLink.h"
 #include "panel/FieldBindings.h"
+#include "panel/PanelCommand.h"
 #include "platform/ui/Dialog.h"
 
 // The control panel: the record of what the module reported and what the operator
 // typed, the commands that talk to the module, and the window built from template 102.
 // Texts are byte strings in the locale's encoding, as they travel on the wire.
+//
+// No command waits for the module: each runs its conversation on the event loop, one command
+// at a time, and one given meanwhile waits its turn. Disconnect, Exit, Esc and the close box
+// act at once and drop whatever is waiting.
 class CIoPanelDlg : public platform::Dialog {
   public:
     explicit CIoPanelDlg(QWidget* pParent = nullptr);
     ~CIoPanelDlg() override;
 
-    // Record to controls, every binding in order; only controls whose text differs are written.
+    // Record to controls, every binding in order; only controls whose text differs are written,
+    // and never a setup field the operator has edited since the last read-back.
     bool RefreshDisplay();
     // Controls to record, every binding in order, validating the port. False, with the
     // operator told why, when the port text is rejected or memory runs out.
@@ -41,9 +51,14 @@ class CIoPanelDlg : public platform::Dialog {
     std::string m_strInput[8];
     std::string m_strPassword;
     QIcon m_hIcon;
-    CDeviceLink m_link;  // owns the socket handle m_hSocket
+    EventLoopLink m_link;  // owns the socket handle m_hSocket
     bool m_bOnline = false;
     bool m_bPolling = false;
+
+    // A command is running or waiting its turn.
+    bool CommandsPending() const { return m_running.has_value() || !m_waiting.empty(); }
+    // Tests: the live poll's pause between polls, so exact transcripts stay free of it.
+    void SetPollInterval(int milliseconds) { m_pollIntervalMs = milliseconds; }
 
     // The live poll that keeps the display following the module while online.
     static constexpr unsigned kPollTimerId = 1;
@@ -64,14 +79,42 @@ class CIoPanelDlg : public platform::Dialog {
   private:
     enum class ReadBackFailure { None, PortRejected, OutOfMemory };
     ReadBackFailure CopyControlsToFields();
-    void FullPoll();
-    void SendAndDiscardReply(zr715::Command command, int n);
-    void SwitchOutput(zr715::Command command, int n);
-    bool CommandsAllowed() const;
-    // Offline as after Disconnect; the quit line only goes out when the link is still alive.
-    void GoOffline();
-    void GoOfflineIfLinkLost();
     std::string& TextField(const FieldBinding& binding);
     const std::string& TextField(const FieldBinding& binding) const;
     void WriteIfChanged(int controlId, const QString& text);
+    void WatchOperatorEdits();
+    bool& EditedMark(BoundField field);
+
+    void Submit(PanelCommand command);
+    void RunWaitingCommands();
+    void Start(const PanelCommand& command);
+    void StartConnect(const PanelCommand& command);
+    void FinishCommand();
+    // Forgets the command running and those waiting; what they were saying to the module stays
+    // unsaid.
+    void AbandonCommands();
+    void FullPoll();
+    bool CommandsAllowed() const;
+    void OnConnectEnded(bool connected);
+    void OnOperationEnded(const zr715::Operation& operation);
+    void OnLoginAnswered(bool accepted);
+    void OnConversationDone();
+    void ShowChannel(const zr715::Operation& operation);
+    // Shows a box; false when the command that showed it was abandoned while it was up.
+    bool ShowCommandMessage(const char* text, platform::MessageIcon icon,
+                            const char* caption = nullptr);
+    // Quit (once logged in), close, "OFF Line", as Disconnect does, leaving the queue alone.
+    void LeaveModule();
+    void GoOfflineIfLinkLost();
+
+    std::deque<PanelCommand> m_waiting;
+    std::optional<PanelCommand> m_running;
+    std::uint64_t m_commandEpoch = 0;  // moves on whenever a running command is abandoned
+    bool m_startingCommands = false;
+    std::optional<BusyCursor> m_busy;
+    int m_pollIntervalMs = kPollIntervalMs;
+    // The operator has edited the address, port or password field since it was last read back.
+    bool m_addressEdited = false;
+    bool m_portEdited = false;
+    bool m_passwordEdited = false;
 };

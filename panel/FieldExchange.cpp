@@ -1,8 +1,19 @@
+#include <QLineEdit>
 #include <new>
 
 #include "panel/CIoPanelDlg.h"
 #include "panel/PanelTexts.h"
 #include "panel/PortText.h"
+
+namespace {
+
+// The fields the operator types into; the others show what the module reported.
+bool IsSetupField(BoundField field) {
+    return field == BoundField::Address || field == BoundField::Port ||
+           field == BoundField::Password;
+}
+
+}  // namespace
 
 std::string& CIoPanelDlg::TextField(const FieldBinding& binding) {
     return const_cast<std::string&>(std::as_const(*this).TextField(binding));
@@ -33,9 +44,30 @@ void CIoPanelDlg::WriteIfChanged(int controlId, const QString& text) {
     }
 }
 
+bool& CIoPanelDlg::EditedMark(BoundField field) {
+    return field == BoundField::Address ? m_addressEdited
+           : field == BoundField::Port  ? m_portEdited
+                                        : m_passwordEdited;
+}
+
+// Only the operator's own edits count (typing, pasting, undo), never a text the program wrote.
+void CIoPanelDlg::WatchOperatorEdits() {
+    m_addressEdited = m_portEdited = m_passwordEdited = false;
+    for (const FieldBinding& binding : kFieldBindings) {
+        auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(binding.controlId));
+        if (IsSetupField(binding.field) && edit != nullptr) {
+            bool& mark = EditedMark(binding.field);
+            connect(edit, &QLineEdit::textEdited, this, [&mark] { mark = true; });
+        }
+    }
+}
+
 bool CIoPanelDlg::RefreshDisplay() {
     const NotificationBlocker quiet(*this);
     for (const FieldBinding& binding : kFieldBindings) {
+        if (IsSetupField(binding.field) && EditedMark(binding.field)) {
+            continue;
+        }
         const QString text = binding.field == BoundField::Port
                                  ? QString::number(m_nPort)
                                  : QString::fromLocal8Bit(TextField(binding));
@@ -52,6 +84,9 @@ CIoPanelDlg::ReadBackFailure CIoPanelDlg::CopyControlsToFields() {
     const NotificationBlocker quiet(*this);
     try {
         for (const FieldBinding& binding : kFieldBindings) {
+            if (IsSetupField(binding.field)) {
+                EditedMark(binding.field) = false;
+            }
             if (binding.field != BoundField::Port) {
                 TextField(binding) = CopyControlText(binding.controlId).toLocal8Bit().toStdString();
                 continue;

@@ -15,19 +15,53 @@ bool IsChannel(int n) {
 
 }  // namespace
 
-void CIoPanelDlg::PollChannel(int n) {
-    {
-        const WaitCursor busy;
-        m_link.SendCommand(zr715::Command::GetInput, n);
-        const bool on = zr715::InputIsOn(m_link.ReadReply());
-        m_link.SendCommand(zr715::Command::GetCounter, n);
-        std::string counter = m_link.ReadReply();
-        if (IsChannel(n)) {
-            m_strInput[n - 1] = on ? zr715::kInputOnWord : zr715::kInputOffWord;
-            m_strCounter[n - 1] = std::move(counter);
-        }
+// The fields are read now, before anything that runs meanwhile can write them back, so the
+// Connect reaches what they say at this moment.
+void CIoPanelDlg::OnConnect() {
+    const QByteArray address = GetEditLine(res::IDC_ADDRESS, kConnectFieldLength).toLocal8Bit();
+    const QByteArray portText = GetEditLine(res::IDC_PORT, kConnectFieldLength).toLocal8Bit();
+    const std::uint32_t port =
+        ConvertPortLikeAtoi(std::string_view(portText.data(), portText.size()));
+    m_strAddress = address.toStdString();
+    m_nPort = port;
+
+    // Its message may show; the connection goes ahead with the texts taken above.
+    ReadBackFields();
+
+    Submit({PanelCommandKind::Connect, 0, address.toStdString(), port, m_strPassword});
+}
+
+void CIoPanelDlg::OnDisconnect() {
+    AbandonCommands();
+    LeaveModule();
+}
+
+void CIoPanelDlg::OnRefresh() {
+    Submit({PanelCommandKind::Refresh});
+}
+
+// A tick while a command runs or waits is skipped; the timer comes round again.
+void CIoPanelDlg::OnPollTimer(unsigned) {
+    if (!m_bOnline || CommandsPending()) {
+        return;
     }
-    RefreshDisplay();
+    Submit({PanelCommandKind::LivePoll});
+}
+
+void CIoPanelDlg::OutputOn(int n) {
+    Submit({PanelCommandKind::OutputOn, n});
+}
+
+void CIoPanelDlg::OutputOff(int n) {
+    Submit({PanelCommandKind::OutputOff, n});
+}
+
+void CIoPanelDlg::ClearCounter(int n) {
+    Submit({PanelCommandKind::ClearCounter, n});
+}
+
+void CIoPanelDlg::PollChannel(int n) {
+    m_link.Push(zr715::Operation::ReadChannel(n));
 }
 
 void CIoPanelDlg::FullPoll() {
@@ -40,125 +74,188 @@ bool CIoPanelDlg::CommandsAllowed() const {
     return m_bOnline && !m_bPolling;
 }
 
-void CIoPanelDlg::SendAndDiscardReply(zr715::Command command, int n) {
-    const WaitCursor busy;
-    m_link.SendCommand(command, n);
-    m_link.ReadReply();
+void CIoPanelDlg::Submit(PanelCommand command) {
+    m_waiting.push_back(std::move(command));
+    RunWaitingCommands();
 }
 
-void CIoPanelDlg::SwitchOutput(zr715::Command command, int n) {
-    if (!CommandsAllowed()) {
+// A command that ends at once (its guard refused it, say) lets the next one start here,
+// without the calls nesting.
+void CIoPanelDlg::RunWaitingCommands() {
+    if (m_startingCommands) {
         return;
     }
-    SendAndDiscardReply(command, n);
-    PollChannel(n);
-    GoOfflineIfLinkLost();
-}
-
-void CIoPanelDlg::OutputOn(int n) {
-    SwitchOutput(zr715::Command::OutputOn, n);
-}
-
-void CIoPanelDlg::OutputOff(int n) {
-    SwitchOutput(zr715::Command::OutputOff, n);
-}
-
-void CIoPanelDlg::ClearCounter(int n) {
-    if (!CommandsAllowed()) {
-        return;
+    m_startingCommands = true;
+    while (!m_running && !m_waiting.empty()) {
+        m_running = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        Start(*m_running);
     }
-    SendAndDiscardReply(zr715::Command::ClearCounter, n);
-    if (IsChannel(n)) {
-        m_strCounter[n - 1] = zr715::kClearedCounterText;
+    m_startingCommands = false;
+    if (!m_running) {
+        m_busy.reset();
     }
-    RefreshDisplay();
-    GoOfflineIfLinkLost();
 }
 
-void CIoPanelDlg::OnConnect() {
-    // A second Connect first ends the conversation it would otherwise abandon.
+void CIoPanelDlg::Start(const PanelCommand& command) {
+    switch (command.kind) {
+        case PanelCommandKind::Connect:
+            StartConnect(command);
+            return;
+        case PanelCommandKind::Refresh:
+        case PanelCommandKind::LivePoll:
+            if (!m_bOnline) {
+                break;
+            }
+            m_bPolling = command.kind == PanelCommandKind::LivePoll;
+            m_busy.emplace();
+            FullPoll();
+            return;
+        case PanelCommandKind::OutputOn:
+        case PanelCommandKind::OutputOff:
+        case PanelCommandKind::ClearCounter:
+            if (!CommandsAllowed()) {
+                break;
+            }
+            m_busy.emplace();
+            m_link.Push(command.kind == PanelCommandKind::ClearCounter
+                            ? zr715::Operation::ClearCounter(command.channel)
+                            : zr715::Operation::SwitchOutput(
+                                  command.channel, command.kind == PanelCommandKind::OutputOn));
+            return;
+    }
+    FinishCommand();
+}
+
+// A second Connect first ends the conversation it would otherwise abandon.
+void CIoPanelDlg::StartConnect(const PanelCommand& command) {
     if (m_bOnline) {
-        OnDisconnect();
+        LeaveModule();
     }
-    const QByteArray address = GetEditLine(res::IDC_ADDRESS, kConnectFieldLength).toLocal8Bit();
-    const QByteArray portText = GetEditLine(res::IDC_PORT, kConnectFieldLength).toLocal8Bit();
-    const std::uint32_t port =
-        ConvertPortLikeAtoi(std::string_view(portText.data(), portText.size()));
-    m_strAddress = address.toStdString();
-    m_nPort = port;
-
-    // Its message may show; the connection goes ahead with the texts taken above.
-    ReadBackFields();
-
-    bool connected = false;
-    {
-        const WaitCursor busy;
-        connected = m_link.OpenLink(address.toStdString(), port);
+    m_busy.emplace();
+    if (!m_link.Connect(command.address, command.port)) {
+        OnConnectEnded(false);
     }
-    if (!connected) {
-        ShowMessage(panel_text::kUnableToConnect, platform::MessageIcon::None);
-        return;
-    }
-    bool loggedIn = false;
-    {
-        const WaitCursor busy;
-        loggedIn = m_link.LogIn(m_strPassword);
-    }
-    if (!loggedIn) {
-        ShowMessage(panel_text::kPasswordError, platform::MessageIcon::Error,
-                    panel_text::kPasswordErrorCaption);
-        m_link.DropLink();
-        return;
-    }
-
-    FullPoll();
-    m_strStatus = panel_text::kOnLine;
-    RefreshDisplay();
-    m_bOnline = true;
-    SetTimer(kPollTimerId, kPollIntervalMs);
-    GoOfflineIfLinkLost();
 }
 
-void CIoPanelDlg::GoOffline() {
-    m_link.CloseLink();
+void CIoPanelDlg::OnConnectEnded(bool connected) {
+    if (!connected) {
+        m_busy.reset();
+        if (ShowCommandMessage(panel_text::kUnableToConnect, platform::MessageIcon::None)) {
+            FinishCommand();
+        }
+        return;
+    }
+    m_link.Push(zr715::Operation::LogIn(m_running->password));
+}
+
+void CIoPanelDlg::OnLoginAnswered(bool accepted) {
+    if (accepted) {
+        FullPoll();
+        return;
+    }
+    m_busy.reset();
+    // The module has the password line; the connection closes once the operator knows.
+    if (ShowCommandMessage(panel_text::kPasswordError, platform::MessageIcon::Error,
+                           panel_text::kPasswordErrorCaption)) {
+        m_link.Drop();
+        FinishCommand();
+    }
+}
+
+void CIoPanelDlg::OnOperationEnded(const zr715::Operation& operation) {
+    if (!m_running) {
+        return;
+    }
+    switch (operation.Kind()) {
+        case zr715::OperationKind::LogIn:
+            OnLoginAnswered(operation.LoginAccepted());
+            return;
+        case zr715::OperationKind::ReadChannel:
+        case zr715::OperationKind::SwitchOutput:
+            ShowChannel(operation);
+            break;
+        case zr715::OperationKind::ClearCounter:
+            if (IsChannel(operation.Channel())) {
+                m_strCounter[operation.Channel() - 1] = zr715::kClearedCounterText;
+            }
+            RefreshDisplay();
+            break;
+        case zr715::OperationKind::SendLine:
+            break;
+    }
+    if (m_link.Idle()) {
+        OnConversationDone();
+    }
+}
+
+void CIoPanelDlg::ShowChannel(const zr715::Operation& operation) {
+    const int n = operation.Channel();
+    if (IsChannel(n)) {
+        m_strInput[n - 1] = zr715::InputIsOn(operation.InputReply().text.c_str())
+                                ? zr715::kInputOnWord
+                                : zr715::kInputOffWord;
+        m_strCounter[n - 1] = operation.CounterReply().text;
+    }
+    RefreshDisplay();
+}
+
+void CIoPanelDlg::OnConversationDone() {
+    switch (m_running->kind) {
+        case PanelCommandKind::Connect:
+            m_strStatus = panel_text::kOnLine;
+            RefreshDisplay();
+            m_bOnline = true;
+            SetTimer(kPollTimerId, m_pollIntervalMs);
+            break;
+        case PanelCommandKind::LivePoll:
+            m_bPolling = false;
+            // Counted from the end of this poll, so a slow module still leaves a full interval
+            // between polls.
+            SetTimer(kPollTimerId, m_pollIntervalMs);
+            break;
+        default:
+            break;
+    }
+    FinishCommand();
+}
+
+void CIoPanelDlg::FinishCommand() {
+    m_running.reset();
+    GoOfflineIfLinkLost();
+    RunWaitingCommands();
+}
+
+void CIoPanelDlg::AbandonCommands() {
+    m_waiting.clear();
+    if (m_running) {
+        m_running.reset();
+        ++m_commandEpoch;
+    }
+    m_bPolling = false;
+    m_busy.reset();
+}
+
+bool CIoPanelDlg::ShowCommandMessage(const char* text, platform::MessageIcon icon,
+                                     const char* caption) {
+    const std::uint64_t epoch = m_commandEpoch;
+    ShowMessage(text, icon, caption != nullptr ? QString(caption) : QString());
+    return epoch == m_commandEpoch;
+}
+
+void CIoPanelDlg::LeaveModule() {
+    m_link.Close();
     KillTimer(kPollTimerId);
     m_strStatus = panel_text::kOffLine;
     RefreshDisplay();
     m_bOnline = false;
 }
 
-void CIoPanelDlg::OnDisconnect() {
-    GoOffline();
-}
-
 // A module that closed or reset the connection cannot be talked to any more; showing
 // "ON Line" over it would be a lie. Nothing is sent on the dead connection.
 void CIoPanelDlg::GoOfflineIfLinkLost() {
     if (m_bOnline && m_link.ConnectionLost()) {
-        m_link.DropLink();
-        GoOffline();
-    }
-}
-
-void CIoPanelDlg::OnRefresh() {
-    if (!m_bOnline) {
-        return;
-    }
-    FullPoll();
-    GoOfflineIfLinkLost();
-}
-
-void CIoPanelDlg::OnPollTimer(unsigned) {
-    if (!m_bOnline) {
-        return;
-    }
-    m_bPolling = true;
-    FullPoll();
-    m_bPolling = false;
-    GoOfflineIfLinkLost();
-    // Counted from the end of this poll, so a slow module still leaves the operator a
-    // full interval of a responsive window between polls.
-    if (m_bOnline) {
-        SetTimer(kPollTimerId, kPollIntervalMs);
+        m_link.Drop();
+        LeaveModule();
     }
 }

@@ -11,7 +11,7 @@
 #include "platform/ui/ControlFactory.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/NotificationBlocker.h"
-#include "platform/ui/WaitCursor.h"
+#include "platform/ui/BusyCursor.h"
 
 class QEventLoop;
 
@@ -24,7 +24,7 @@ class DialogKeyboard;
 class Dialog : public QDialog {
   public:
     using NotificationBlocker = platform::NotificationBlocker;
-    using WaitCursor = platform::WaitCursor;
+    using BusyCursor = platform::BusyCursor;
 
     explicit Dialog(int templateId, QWidget* parent = nullptr);
     ~Dialog() override;

@@ -146,6 +146,14 @@ TEST_F(SessionTest, LeaveForgetsTheQueueAndSaysGoodbyeOnlyOnALiveLogin) {
     EXPECT_EQ(session.Leave(), "");
 }
 
+// A line half out is finished before the quit line, so the module never reads the two as one.
+TEST_F(SessionTest, LeaveFinishesAHalfSentLineBeforeTheQuitLine) {
+    LogIn();
+    session.Push(Operation::ReadChannel(6), now);
+    session.Wrote(4, now);
+    EXPECT_EQ(session.Leave(), "input6\nquit\n");
+}
+
 // Once the module has gone, every queued operation ends at once, with its replies missing.
 TEST_F(SessionTest, LostConnectionEndsEveryOperationMissing) {
     LogIn();

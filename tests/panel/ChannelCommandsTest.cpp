@@ -80,7 +80,7 @@ TEST_F(ChannelCommandsTest, EveryButtonSendsItsCommandAndPollsOnlyAfterAnOutputC
             Module().SetInput(button.channel, input);
             Module().SetCounter(button.channel, ++counter);
 
-            Click(p, button.controlId);
+            ClickAndWait(p, button.controlId);
 
             expected += CommandLine(button);
             std::vector<QString> after;
@@ -170,7 +170,7 @@ TEST_F(ChannelCommandsTest, OutputAndCounterCommandsWhilePollingDoNothing) {
             EXPECT_FALSE(Module().Output(channel));
         }
 
-        Click(p, res::IDC_REFRESH);
+        ClickAndWait(p, res::IDC_REFRESH);
         EXPECT_TRUE(
             ModuleReceived(std::string(kPassword) + "\n" + FullPollLines() + FullPollLines()));
         EXPECT_EQ(p.GetItemText(Display(8).state), "ON");

@@ -42,7 +42,7 @@ TEST_F(ConnectFailureTest, NothingListeningGivesUnableToConnect) {
         TypeSetup(p);
         p.SetItemText(res::IDC_PORT, QString::number(port));
         const std::vector<QString> screen = ScreenTexts(p);
-        Click(p, res::IDC_CONNECT);
+        ClickAndWait(p, res::IDC_CONNECT);
         ExpectBoxes(boxes, 1, p, "Unable to connect to server.", platform::ApplicationName(),
                     platform::MessageIcon::None);
         ExpectUnchanged(p, screen);
@@ -63,7 +63,7 @@ TEST_F(ConnectFailureTest, AddressTextThatIsNoAddressFailsAtOnceWithoutTraffic) 
             p.SetItemText(res::IDC_ADDRESS, QString::fromLatin1(address));
             const std::vector<QString> screen = ScreenTexts(p);
             const auto start = Clock::now();
-            Click(p, res::IDC_CONNECT);
+            ClickAndWait(p, res::IDC_CONNECT);
             EXPECT_LT(Clock::now() - start, 500ms);
             ExpectBoxes(boxes, ++shown, p, "Unable to connect to server.",
                         platform::ApplicationName(), platform::MessageIcon::None);
@@ -84,7 +84,7 @@ TEST_F(ConnectFailureTest, RefusedLoginWarnsThenDropsTheConnection) {
         bool openWhileWarned = false;
         boxes.OnShow(
             [&](const platform::MessageBoxRequest&) { openWhileWarned = p.m_link.IsOpen(); });
-        Click(p, res::IDC_CONNECT);
+        ClickAndWait(p, res::IDC_CONNECT);
         ExpectBoxes(boxes, 1, p, "Password Error", "Warning", platform::MessageIcon::Error);
         EXPECT_TRUE(openWhileWarned);
         ExpectUnchanged(p, screen);

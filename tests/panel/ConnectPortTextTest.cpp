@@ -46,7 +46,7 @@ TEST_F(ConnectPortTextTest, TrailingLetterWarnsThenConnectsToTheDigitsWithTheOld
         bool openWhileWarned = true;
         boxes.OnShow(
             [&](const platform::MessageBoxRequest&) { openWhileWarned = p.m_link.IsOpen(); });
-        Click(p, res::IDC_CONNECT);
+        ClickAndWait(p, res::IDC_CONNECT);
 
         EXPECT_EQ(boxes.Texts(), std::vector<std::string>{kPortRejected});
         EXPECT_FALSE(openWhileWarned);
@@ -66,7 +66,7 @@ TEST_F(ConnectPortTextTest, LettersOnlyWarnThenPortZeroFails) {
     RunPanel(panel, [&](CIoPanelDlg& p) {
         TypeSetup(p);
         p.SetItemText(res::IDC_PORT, QStringLiteral("port"));
-        Click(p, res::IDC_CONNECT);
+        ClickAndWait(p, res::IDC_CONNECT);
 
         EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{kPortRejected, kUnableToConnect}));
         EXPECT_EQ(panel.portAtReadBack, 0u);
@@ -83,7 +83,7 @@ TEST_F(ConnectPortTextTest, PortBeyondSixteenBitsConnectsToItsLowBitsAndKeepsThe
     RunPanel(panel, [&](CIoPanelDlg& p) {
         TypeSetup(p);
         p.SetItemText(res::IDC_PORT, QString::number(wide));
-        Click(p, res::IDC_CONNECT);
+        ClickAndWait(p, res::IDC_CONNECT);
 
         EXPECT_TRUE(boxes.Boxes().empty());
         EXPECT_TRUE(p.m_bOnline);
@@ -104,7 +104,7 @@ TEST_F(ConnectPortTextTest, AddressIsCutToThirtyTwoCharactersWhileTheRecordKeeps
         TypeSetup(p);
         p.SetItemText(res::IDC_ADDRESS, QString::fromLatin1(address));
         ASSERT_EQ(p.GetItemText(res::IDC_ADDRESS).size(), 40);
-        Click(p, res::IDC_CONNECT);
+        ClickAndWait(p, res::IDC_CONNECT);
 
         EXPECT_EQ(panel.addressAtReadBack, address.substr(0, 32));
         EXPECT_EQ(p.m_strAddress, address);

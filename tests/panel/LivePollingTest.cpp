@@ -27,13 +27,15 @@ void ExpectQuiet(CIoPanelDlg& panel, zr715sim::Simulator& module) {
     EXPECT_FALSE(panel.m_bOnline);
 }
 
-// True when `lines` is `poll` repeated at least `times` times and nothing else.
+// True when `lines` is `poll` repeated at least `times` times, then at most the first lines of
+// one more: Disconnect acts at once, also in the middle of a poll.
 bool RepeatsAtLeast(const std::string& lines, const std::string& poll, std::size_t times) {
-    if (lines.size() % poll.size() != 0 || lines.size() / poll.size() < times) {
+    if (lines.size() / poll.size() < times) {
         return false;
     }
     for (std::size_t at = 0; at < lines.size(); at += poll.size()) {
-        if (lines.compare(at, poll.size(), poll) != 0) {
+        const std::string_view part = std::string_view(lines).substr(at, poll.size());
+        if (!poll.starts_with(part) || !part.ends_with('\n')) {
             return false;
         }
     }
@@ -43,6 +45,7 @@ bool RepeatsAtLeast(const std::string& lines, const std::string& poll, std::size
 using LivePollingTest = ModuleSession;
 
 TEST_F(LivePollingTest, DisplayFollowsTheModuleEverySecondUntilDisconnect) {
+    KeepLivePoll();
     StartModule();
     CIoPanelDlg panel;
     RunPanel(panel, [&](CIoPanelDlg& p) {
@@ -74,7 +77,7 @@ TEST_F(LivePollingTest, DisplayFollowsTheModuleEverySecondUntilDisconnect) {
         EXPECT_EQ(transcript.substr(transcript.size() - 5), "quit\n");
         EXPECT_TRUE(
             RepeatsAtLeast(transcript.substr(kLogin.size(), transcript.size() - kLogin.size() - 5),
-                           FullPollLines(), 3))
+                           FullPollLines(), 2))
             << transcript;
         ExpectQuiet(p, Module());
         EXPECT_EQ(Module().Transcript(), transcript);
@@ -87,6 +90,7 @@ TEST_F(LivePollingTest, DisplayFollowsTheModuleEverySecondUntilDisconnect) {
 TEST_F(LivePollingTest, LostConnectionTakesThePanelOfflineUntilTheNextConnect) {
     for (const bool reset : {false, true}) {
         SCOPED_TRACE(reset ? "module resets the connection" : "module closes the connection");
+        KeepLivePoll();
         StartModule();
         CIoPanelDlg panel;
         RunPanel(panel, [&](CIoPanelDlg& p) {

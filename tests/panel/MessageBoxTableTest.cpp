@@ -59,6 +59,7 @@ const BoxCase kBoxCases[] = {
          s.module.AimPanel(p);
          p.SetItemText(res::IDC_PORT, QString::number(s.closedPort));
          PressKey(p, Qt::Key_C, Qt::AltModifier);
+         EXPECT_TRUE(WaitUntilIdle(p));
      },
      "Unable to connect to server.",
      nullptr,
@@ -70,6 +71,7 @@ const BoxCase kBoxCases[] = {
          s.module.AimPanel(p);
          p.SetItemText(res::IDC_PASSWORD, "not the password");
          PressKey(p, Qt::Key_Return);
+         EXPECT_TRUE(WaitUntilIdle(p));
      },
      "Password Error",
      "Warning",

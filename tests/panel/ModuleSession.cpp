@@ -38,6 +38,11 @@ void Click(CIoPanelDlg& panel, int controlId) {
     button->click();
 }
 
+void ClickAndWait(CIoPanelDlg& panel, int controlId) {
+    Click(panel, controlId);
+    EXPECT_TRUE(WaitUntilIdle(panel)) << "the command of button " << controlId << " never ended";
+}
+
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
     return QTest::qWaitFor(done, static_cast<int>(timeout.count()));
 }
@@ -59,11 +64,15 @@ void ModuleSession::TypeSetup(CIoPanelDlg& panel, const std::string& password) {
     panel.SetItemText(res::IDC_ADDRESS, QStringLiteral("127.0.0.1"));
     panel.SetItemText(res::IDC_PORT, QString::number(Port()));
     panel.SetItemText(res::IDC_PASSWORD, QString::fromStdString(password));
+    if (!m_livePoll) {
+        constexpr int kOneHourMs = 60 * 60 * 1000;
+        panel.SetPollInterval(kOneHourMs);
+    }
 }
 
 void ModuleSession::Connect(CIoPanelDlg& panel, const std::string& password) {
     TypeSetup(panel, password);
-    Click(panel, res::IDC_CONNECT);
+    ClickAndWait(panel, res::IDC_CONNECT);
 }
 
 ::testing::AssertionResult ModuleSession::ModuleReceived(const std::string& expected) {

@@ -48,6 +48,8 @@ std::vector<QString> ScreenTexts(const CIoPanelDlg& panel);
 
 // Presses a button the way a click does, without letting other events run meanwhile.
 void Click(CIoPanelDlg& panel, int controlId);
+// Click, then lets the events run until the command it gave, and any before it, has ended.
+void ClickAndWait(CIoPanelDlg& panel, int controlId);
 
 // Lets the panel's events (its poll timer included) run until `done` or the timeout.
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
@@ -60,10 +62,13 @@ class ModuleSession : public ::testing::Test {
     std::uint16_t Port() const { return m_module->Port(); }
 
     // Address 127.0.0.1, the module's port and `password` into their controls, and the
-    // address and port into the record. Call it before anything that can connect.
+    // address and port into the record. Call it before anything that can connect. Unless the
+    // test asked for the live poll, it is put off far enough not to run.
     void TypeSetup(CIoPanelDlg& panel, const std::string& password = kPassword);
-    // TypeSetup, then the Connect button.
+    // TypeSetup, then the Connect button, and waits until the Connect has ended.
     void Connect(CIoPanelDlg& panel, const std::string& password = kPassword);
+    // The panel polls live at its own interval, as it does for the operator.
+    void KeepLivePoll() { m_livePoll = true; }
 
     // Waits until the module has received exactly `expected` in all.
     ::testing::AssertionResult ModuleReceived(const std::string& expected);
@@ -73,6 +78,7 @@ class ModuleSession : public ::testing::Test {
 
   private:
     std::unique_ptr<zr715sim::Simulator> m_module;
+    bool m_livePoll = false;
 };
 
 }  // namespace commands_test

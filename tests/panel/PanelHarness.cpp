@@ -1,6 +1,7 @@
 #include "tests/panel/PanelHarness.h"
 
 #include <gtest/gtest.h>
+#include <QTest>
 #include <QTimer>
 
 #include "res/Resources.h"
@@ -21,6 +22,11 @@ int RunPanel(CIoPanelDlg& panel, const std::function<void(CIoPanelDlg&)>& body) 
         ADD_FAILURE() << "the panel's modal run ended before the test could act";
     }
     return result;
+}
+
+bool WaitUntilIdle(CIoPanelDlg& panel, std::chrono::milliseconds timeout) {
+    return QTest::qWaitFor([&] { return !panel.CommandsPending(); },
+                           static_cast<int>(timeout.count()));
 }
 
 MessageBoxRecorder::MessageBoxRecorder() {

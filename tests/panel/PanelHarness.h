@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +12,11 @@
 // window is up and initialised. Unless the body ends the run itself, the panel is then
 // closed with the cancel result. Returns what DoModal returned.
 int RunPanel(CIoPanelDlg& panel, const std::function<void(CIoPanelDlg&)>& body);
+
+// Lets the panel's events run until no command runs or waits any more. False when that did not
+// happen within `timeout`.
+bool WaitUntilIdle(CIoPanelDlg& panel,
+                   std::chrono::milliseconds timeout = std::chrono::seconds{60});
 
 // Sees every message box while it lives and answers each with OK, as an operator would.
 // `onShow` runs inside the box's place, for tests that act while a box is up.

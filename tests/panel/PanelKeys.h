@@ -35,8 +35,11 @@ class LoopbackModule {
     bool Started() const { return m_started; }
     zr715sim::Simulator& Sim() { return m_sim; }
 
-    // Aims the panel's setup fields at this module; always before anything can connect.
+    // Aims the panel's setup fields at this module; always before anything can connect. The
+    // live poll is put off, so that only the keys pressed talk to the module.
     void AimPanel(CIoPanelDlg& panel) const {
+        constexpr int kOneHourMs = 60 * 60 * 1000;
+        panel.SetPollInterval(kOneHourMs);
         panel.SetItemText(res::IDC_ADDRESS, QStringLiteral("127.0.0.1"));
         panel.SetItemText(res::IDC_PORT, QString::number(m_sim.Port()));
         panel.SetItemText(res::IDC_PASSWORD, QString::fromLatin1(kModulePassword));

@@ -37,6 +37,7 @@ TEST(PanelPictureTest, GrabsThePanelConnectedToASimulatedModule) {
         p.SetItemText(res::IDC_PORT, QString::number(sim.Port()));
         p.SetItemText(res::IDC_PASSWORD, "secret");
         p.OnConnect();
+        ASSERT_TRUE(WaitUntilIdle(p));
         picture = p.grab().toImage();
     });
     EXPECT_TRUE(boxes.Boxes().empty());

@@ -85,6 +85,7 @@ TEST(WindowKeyboardTest, EnterInEachSetupFieldConnectsAndTheWindowStaysOpen) {
             SCOPED_TRACE(ControlName(field).toStdString());
             p.SetFocusToItem(field);
             PressKey(p, field == res::IDC_PORT ? Qt::Key_Enter : Qt::Key_Return);
+            ASSERT_TRUE(WaitUntilIdle(p));
             EXPECT_EQ(module.Sim().ConnectionCount(), ++connections);
             EXPECT_EQ(StatusText(p), "ON Line");
             EXPECT_EQ(p.result(), kNotEnded);
@@ -103,6 +104,7 @@ TEST(WindowKeyboardTest, EnterOnDisconnectDisconnectsInsteadOfConnecting) {
     RunPanel(panel, [&](CIoPanelDlg& p) {
         module.AimPanel(p);
         p.OnConnect();
+        ASSERT_TRUE(WaitUntilIdle(p));
         ASSERT_EQ(StatusText(p), "ON Line");
         p.SetFocusToItem(res::IDC_DISCONNECT);
         PressKey(p, Qt::Key_Return);
@@ -178,11 +180,13 @@ TEST(WindowKeyboardTest, MnemonicsPressConnectDisconnectRefreshAndExit) {
     const int result = RunPanel(panel, [&](CIoPanelDlg& p) {
         module.AimPanel(p);
         PressKey(p, Qt::Key_C, Qt::AltModifier);
+        ASSERT_TRUE(WaitUntilIdle(p));
         EXPECT_EQ(sim.ConnectionCount(), 1);
         EXPECT_EQ(StatusText(p), "ON Line");
         EXPECT_EQ(polls(), 1);
 
         PressKey(p, Qt::Key_R, Qt::AltModifier);
+        ASSERT_TRUE(WaitUntilIdle(p));
         EXPECT_EQ(polls(), 2);
         PressKey(p, Qt::Key_D, Qt::AltModifier);
         EXPECT_EQ(StatusText(p), "OFF Line");
@@ -197,8 +201,10 @@ TEST(WindowKeyboardTest, MnemonicsPressConnectDisconnectRefreshAndExit) {
 
         p.SetFocusToItem(res::IDC_CLEAR3);
         PressKey(p, Qt::Key_C);
+        ASSERT_TRUE(WaitUntilIdle(p));
         EXPECT_EQ(sim.ConnectionCount(), 2);
         PressKey(p, Qt::Key_R);
+        ASSERT_TRUE(WaitUntilIdle(p));
         EXPECT_EQ(polls(), 4);
         PressKey(p, Qt::Key_D);
         EXPECT_EQ(StatusText(p), "OFF Line");

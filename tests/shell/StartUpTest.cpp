@@ -170,8 +170,8 @@ TEST(Shutdown, SaysQuitWhileHiddenAndBeforeTheCleanup) {
     ASSERT_TRUE(module.Start());
     CIoPanelDlg panel;
     bool quitSeen = false;
-    panel.m_link.SetTrace([&](CDeviceLink::TraceKind kind, std::string_view line) {
-        if (kind == CDeviceLink::TraceKind::Sent && line == "quit") {
+    panel.m_link.ObserveSends([&](std::string_view bytes) {
+        if (bytes.ends_with("quit\n")) {
             quitSeen = true;
             EXPECT_FALSE(panel.isVisible());
             EXPECT_EQ(platform::SocketLibraryCleanupCount(), 0);
@@ -183,6 +183,7 @@ TEST(Shutdown, SaysQuitWhileHiddenAndBeforeTheCleanup) {
         shown.SetItemText(res::IDC_PORT, QString::number(module.Port()));
         shown.SetItemText(res::IDC_PASSWORD, "pw");
         shown.OnConnect();
+        ASSERT_TRUE(WaitUntilIdle(shown));
         ASSERT_TRUE(shown.m_bOnline);
         shown.reject();
     });

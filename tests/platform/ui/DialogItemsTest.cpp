@@ -102,12 +102,12 @@ TEST_F(DialogItemsTest, BlockerKeepsTextChangesFromReachingHandlers) {
     EXPECT_EQ(changes, 1);
 }
 
-TEST_F(DialogItemsTest, WaitCursorShowsWhileItLivesAndGoesEvenOnException) {
+TEST_F(DialogItemsTest, BusyCursorShowsWhileItLivesAndGoesEvenOnException) {
     ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
     try {
-        const Dialog::WaitCursor busy;
+        const Dialog::BusyCursor busy;
         ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
-        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
         throw std::runtime_error("command failed");
     } catch (const std::runtime_error&) {
     }
