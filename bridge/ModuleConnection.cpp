@@ -83,7 +83,7 @@ std::optional<ModuleConnection::TimePoint> ModuleConnection::Deadline() const {
 
 void ModuleConnection::Close() {
     if (m_state == State::Open) {
-        const std::string_view last = m_session.Leave();
+        const std::string last = m_session.Leave();
         if (!last.empty() && m_writable) {
             platform::SendSome(m_socket, last);
         }
