@@ -4,6 +4,8 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+#include <thread>
+
 #include "bridge/Log.h"
 #include "bridge/TopicNames.h"
 
@@ -14,6 +16,10 @@ using Clock = std::chrono::steady_clock;
 
 // How long the goodbye to the broker may take at shutdown.
 constexpr std::chrono::milliseconds kGoodbyeLimit{2000};
+// Least time between two passes of the loop. Replies come one exchange at a time, so with many
+// modules a pass per reply would mean tens of thousands of wake-ups a second; gathering what
+// comes within this time costs each exchange at most this much.
+constexpr std::chrono::microseconds kGatheringTime{2000};
 
 int StopSignals() {
     sigset_t stop;
@@ -73,11 +79,14 @@ int Bridge::Run() {
 
 // One wait and everything that became due: socket events first, then timers.
 void Bridge::RunOnce() {
+    std::this_thread::sleep_until(m_lastPass + kGatheringTime);
     std::optional<Clock::time_point> wake = m_wakes.Earliest();
     if (const std::optional<Clock::time_point> broker = m_client.NextWake()) {
         wake = wake ? std::min(*wake, *broker) : broker;
     }
-    for (const epoll_event& event : m_poller.Wait(wake)) {
+    const std::span<const epoll_event> events = m_poller.Wait(wake);
+    m_lastPass = Clock::now();
+    for (const epoll_event& event : events) {
         if (event.data.u64 == kBrokerToken) {
             m_client.OnEvents(event.events, Clock::now());
         } else if (event.data.u64 == kSignalToken) {

@@ -53,6 +53,7 @@ class Bridge : private MqttListener {
     WakeQueue m_wakes;
     int m_signals;
     bool m_stopping = false;
+    std::chrono::steady_clock::time_point m_lastPass{};
 };
 
 }  // namespace zr715bridge
