@@ -141,7 +141,8 @@ void Bridge::Shutdown() {
     Log("stopped; polls " + std::to_string(m_statistics.started) + ", late (over " +
         std::to_string(kLatePollThreshold.count()) + " ms) " + std::to_string(m_statistics.late) +
         ", skipped " + std::to_string(m_statistics.skipped) + ", worst start delay " +
-        std::to_string(m_statistics.worstDelay.count() / 1000) + " ms");
+        std::to_string(m_statistics.worstDelay.count() / 1000) + " ms; published " +
+        std::to_string(m_client.Published()) + " messages");
 }
 
 }  // namespace zr715bridge

@@ -115,8 +115,10 @@ void MqttClient::Publish(const std::string& topic, std::string_view payload, boo
     if (!m_connected) {
         return;
     }
-    mosquitto_publish(m_client, nullptr, topic.c_str(), static_cast<int>(payload.size()),
-                      payload.data(), kQos, retain);
+    if (mosquitto_publish(m_client, nullptr, topic.c_str(), static_cast<int>(payload.size()),
+                          payload.data(), kQos, retain) == MOSQ_ERR_SUCCESS) {
+        ++m_published;
+    }
     Watch();
 }
 

@@ -50,6 +50,8 @@ class MqttClient {
     std::optional<TimePoint> NextWake() const;
 
     bool Connected() const { return m_connected; }
+    // Messages handed to the library since the start.
+    std::uint64_t Published() const { return m_published; }
     // QoS 1. Dropped while not connected: everything retained is published again on connect.
     void Publish(const std::string& topic, std::string_view payload, bool retain);
     void Subscribe(const std::vector<std::string>& filters);
@@ -82,6 +84,7 @@ class MqttClient {
     std::vector<std::pair<std::string, std::string>> m_arrived;
     std::optional<TimePoint> m_retryAt;
     TimePoint m_nextHousekeeping{};
+    std::uint64_t m_published = 0;
 };
 
 }  // namespace zr715bridge

@@ -55,9 +55,11 @@ broker_port="$(free_port)"
     echo "log_type error"
 } > "$work/mosquitto.conf"
 mosquitto -c "$work/mosquitto.conf" 2> "$work/mosquitto.log" &
-pids+=($!)
+broker=$!
+pids+=("$broker")
 
 password="bench-$RANDOM$RANDOM"
+: > "$work/sim.out"
 "$BUILD/sim/zr715-sim" --port 0 --password "$password" > "$work/sim.out" 2> "$work/sim.log" &
 pids+=($!)
 wait_for 10 grep -q "listening on" "$work/sim.out"
@@ -78,6 +80,7 @@ mosquitto_sub -p "$broker_port" -t 'zr715/+/state' -F '%U %t %p' > "$work/states
 pids+=($!)
 sleep 0.5
 
+bridge_start="$(date +%s.%N)"
 "$BUILD/bridge/zr715-bridge" --config "$work/bridge.toml" 2> "$work/bridge.log" &
 bridge=$!
 pids+=("$bridge")
@@ -91,20 +94,24 @@ if ! wait_for "$START_LIMIT" all_published; then
     exit 1
 fi
 
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$bridge/stat"; }
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 ticks_per_second="$(getconf CLK_TCK)"
 first_line=$(( $(wc -l < "$work/states.txt") + 1 ))
-start_ticks="$(cpu_ticks)"
+start_ticks="$(cpu_ticks "$bridge")"
+start_broker_ticks="$(cpu_ticks "$broker")"
 start_time="$(date +%s.%N)"
 sleep "$SECONDS_MEASURED"
-end_ticks="$(cpu_ticks)"
+end_ticks="$(cpu_ticks "$bridge")"
+end_broker_ticks="$(cpu_ticks "$broker")"
 end_time="$(date +%s.%N)"
 last_line="$(wc -l < "$work/states.txt")"
 peak_kb="$(awk '/^VmHWM:/ { print $2 }' "/proc/$bridge/status")"
 
 kill -TERM "$bridge"
 wait "$bridge" || true
+bridge_end="$(date +%s.%N)"
 late="$(sed -n 's/.*late (over 100 ms) \([0-9]*\).*/\1/p' "$work/bridge.log")"
+published="$(sed -n 's/.*published \([0-9]*\) messages.*/\1/p' "$work/bridge.log")"
 
 # Latency of one state message: arrival minus the poll's time, both as seconds of the UTC day.
 p99="$(sed -n "${first_line},${last_line}p" "$work/states.txt" | awk '
@@ -122,8 +129,11 @@ p99="$(sed -n "${first_line},${last_line}p" "$work/states.txt" | awk '
 messages=$(( last_line - first_line + 1 ))
 awk -v c0="$start_ticks" -v c1="$end_ticks" -v hz="$ticks_per_second" \
     -v t0="$start_time" -v t1="$end_time" -v kb="$peak_kb" -v late="${late:-?}" \
-    -v p99="$p99" -v n="$MODULES" -v states="$messages" 'BEGIN {
-        printf "bridge %d modules: %d state messages in %.0f s\n", n, states, t1 - t0
+    -v p99="$p99" -v n="$MODULES" -v states="$messages" \
+    -v b0="$start_broker_ticks" -v b1="$end_broker_ticks" \
+    -v published="${published:-0}" -v s0="$bridge_start" -v s1="$bridge_end" 'BEGIN {
+        printf "bridge %d modules: %d state messages in %.0f s; %.0f messages/s to the broker over the whole run; broker cpu %.1f %% of a core\n",
+            n, states, t1 - t0, published / (s1 - s0), (b1 - b0) / hz / (t1 - t0) * 100
         printf "bridge %d modules: cpu %.1f %% of a core, rss %.1f MB, late polls %s, p99 publish ms %s\n",
             n, (c1 - c0) / hz / (t1 - t0) * 100, kb / 1024, late, p99
     }'
