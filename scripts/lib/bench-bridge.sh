@@ -97,11 +97,16 @@ fi
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 ticks_per_second="$(getconf CLK_TCK)"
 first_line=$(( $(wc -l < "$work/states.txt") + 1 ))
+# Bytes the bridge moved with read() and write(): the MQTT client's traffic with the broker
+# (the module sockets use recv() and send(), which these counters leave out).
+io_bytes() { awk '/^(rchar|wchar):/ { printf "%s ", $2 }' "/proc/$bridge/io"; }
+read -r start_read start_written <<< "$(io_bytes)"
 start_ticks="$(cpu_ticks "$bridge")"
 start_broker_ticks="$(cpu_ticks "$broker")"
 start_time="$(date +%s.%N)"
 sleep "$SECONDS_MEASURED"
 end_ticks="$(cpu_ticks "$bridge")"
+read -r end_read end_written <<< "$(io_bytes)"
 end_broker_ticks="$(cpu_ticks "$broker")"
 end_time="$(date +%s.%N)"
 last_line="$(wc -l < "$work/states.txt")"
@@ -131,9 +136,12 @@ awk -v c0="$start_ticks" -v c1="$end_ticks" -v hz="$ticks_per_second" \
     -v t0="$start_time" -v t1="$end_time" -v kb="$peak_kb" -v late="${late:-?}" \
     -v p99="$p99" -v n="$MODULES" -v states="$messages" \
     -v b0="$start_broker_ticks" -v b1="$end_broker_ticks" \
-    -v published="${published:-0}" -v s0="$bridge_start" -v s1="$bridge_end" 'BEGIN {
+    -v published="${published:-0}" -v s0="$bridge_start" -v s1="$bridge_end" \
+    -v i0="$start_read" -v i1="$end_read" -v o0="$start_written" -v o1="$end_written" 'BEGIN {
         printf "bridge %d modules: %d state messages in %.0f s; %.0f messages/s to the broker over the whole run; broker cpu %.1f %% of a core\n",
             n, states, t1 - t0, published / (s1 - s0), (b1 - b0) / hz / (t1 - t0) * 100
+        printf "bridge %d modules: MQTT bytes to the broker %.0f kB/s, from it %.0f kB/s\n",
+            n, (o1 - o0) / (t1 - t0) / 1000, (i1 - i0) / (t1 - t0) / 1000
         printf "bridge %d modules: cpu %.1f %% of a core, rss %.1f MB, late polls %s, p99 publish ms %s\n",
             n, (c1 - c0) / hz / (t1 - t0) * 100, kb / 1024, late, p99
     }'
