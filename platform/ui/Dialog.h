@@ -8,10 +8,10 @@
 #include <optional>
 #include <vector>
 
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/ControlFactory.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/NotificationBlocker.h"
-#include "platform/ui/BusyCursor.h"
 
 class QEventLoop;
 

@@ -7,9 +7,11 @@
 
 #include "link/DeviceLink.h"
 #include "link/ReplyBuffer.h"
-#include "tests/link/LoopbackPeer.h"
+#include "tests/support/LoopbackPeer.h"
 
 namespace linktest {
+
+using testsupport::LoopbackPeer;
 
 struct TimedReply {
     std::string text;  // NUL and other bytes included

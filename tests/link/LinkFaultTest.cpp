@@ -57,6 +57,19 @@ TEST_F(ConnectedLink, SendingAfterResetKeepsTheProcessAlive) {
     EXPECT_FALSE(link.IsOpen());
 }
 
+// A module that stops reading fills the socket buffers; the send then gives up within the reply
+// limit instead of blocking for good, and the connection counts as lost.
+TEST_F(ConnectedLink, ModuleThatNeverReadsLosesTheConnectionWithinTheLimit) {
+    const std::string huge(64u * 1024 * 1024, 'x');
+    const auto start = std::chrono::steady_clock::now();
+    link.SendLine(huge);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(link.ConnectionLost());
+    EXPECT_GE(took, 900ms);
+    EXPECT_LT(took, 2s);
+    EXPECT_EQ(ReadTimed(link).text, "");
+}
+
 // Signals interrupting the wait neither end it early nor lose bytes already taken.
 TEST_F(ConnectedLink, InterruptedWaitKeepsItsLimit) {
     struct sigaction handler {};

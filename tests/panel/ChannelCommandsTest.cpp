@@ -147,34 +147,36 @@ TEST_F(ChannelCommandsTest, CommandsWhileOfflineDoNothing) {
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
-// While the periodic poll runs, the buttons are refused; the Refresh that follows is then
-// the only traffic after the login.
-TEST_F(ChannelCommandsTest, OutputAndCounterCommandsWhilePollingDoNothing) {
+// Buttons pressed while the live poll runs wait for it and then run in the order pressed, each
+// command's lines whole: none lands in the middle of the poll or of another command.
+TEST_F(ChannelCommandsTest, ButtonsPressedDuringALivePollRunAfterItInOrder) {
     StartModule();
     CIoPanelDlg panel;
     RunPanel(panel, [&](CIoPanelDlg& p) {
         Connect(p);
         ASSERT_TRUE(p.m_bOnline);
-        for (int channel = 1; channel <= 8; ++channel) {
-            Module().SetInput(channel, true);
-            Module().SetCounter(channel, 77);
-        }
-        p.m_bPolling = true;
-        for (const ChannelButton& button : kChannelButtons) {
-            SCOPED_TRACE(Describe(button));
-            ExpectNoEffect(
-                p, [&] { Click(p, button.controlId); }, Module());
-        }
-        p.m_bPolling = false;
-        for (int channel = 1; channel <= 8; ++channel) {
-            EXPECT_FALSE(Module().Output(channel));
-        }
+        zr715sim::Faults slow;
+        slow.replyDelay = std::chrono::milliseconds{20};
+        Module().SetFaults(slow);
+        Module().SetInput(3, true);
+        Module().SetCounter(5, 55);
 
-        ClickAndWait(p, res::IDC_REFRESH);
-        EXPECT_TRUE(
-            ModuleReceived(std::string(kPassword) + "\n" + FullPollLines() + FullPollLines()));
-        EXPECT_EQ(p.GetItemText(Display(8).state), "ON");
-        EXPECT_EQ(p.GetItemText(Display(8).counter), "77");
+        p.OnPollTimer(CIoPanelDlg::kPollTimerId);
+        ASSERT_TRUE(p.m_bPolling);
+        for (const int id : {res::IDC_ON3, res::IDC_CLEAR5, res::IDC_OFF2, res::IDC_REFRESH}) {
+            Click(p, id);
+        }
+        ASSERT_TRUE(WaitUntilIdle(p));
+
+        EXPECT_TRUE(ModuleReceived(
+            std::string(kPassword) + "\n" + FullPollLines() + FullPollLines() + "set_output3=1\n" +
+            PollLines(3) + "set_icnt5=0\n" + "set_output2=0\n" + PollLines(2) + FullPollLines()));
+        EXPECT_TRUE(Module().Output(3));
+        EXPECT_EQ(Module().Counter(5), 0u);
+        EXPECT_EQ(p.GetItemText(Display(3).state), "ON");
+        EXPECT_EQ(p.GetItemText(Display(5).counter), "0");
+        EXPECT_FALSE(p.m_bPolling);
+        EXPECT_TRUE(p.m_bOnline);
     });
     EXPECT_TRUE(boxes.Boxes().empty());
 }

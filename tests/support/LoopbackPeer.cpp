@@ -1,4 +1,4 @@
-#include "tests/link/LoopbackPeer.h"
+#include "tests/support/LoopbackPeer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <stdexcept>
 
-namespace linktest {
+namespace testsupport {
 namespace {
 
 int MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
@@ -120,4 +120,4 @@ void LoopbackPeer::Reset() {
     Close();
 }
 
-}  // namespace linktest
+}  // namespace testsupport

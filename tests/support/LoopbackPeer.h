@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace linktest {
+namespace testsupport {
 
 // The module's end of one loopback connection, with byte-level control: it listens on
 // 127.0.0.1 on a free port, accepts one client, writes raw bytes and collects what arrives.
@@ -45,4 +45,4 @@ class LoopbackPeer {
     std::uint16_t m_port = 0;
 };
 
-}  // namespace linktest
+}  // namespace testsupport

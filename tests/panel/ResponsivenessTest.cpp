@@ -1,0 +1,229 @@
+// The window never waits for the module: channels show as their replies come, Disconnect and
+// closing act at once whatever the module does, and the event loop keeps turning meanwhile.
+#include <gtest/gtest.h>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <string>
+
+#include "tests/panel/ModuleSession.h"
+#include "tests/panel/PanelHarness.h"
+
+namespace commands_test {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+const std::string kLogin = std::string(kPassword) + "\n";
+
+// Notes the longest gap between the ticks of a 5 ms timer while it lives.
+class EventLoopProbe {
+  public:
+    EventLoopProbe() : m_last(Clock::now()) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const Clock::time_point now = Clock::now();
+            m_longestGap = std::max(m_longestGap, now - m_last);
+            m_last = now;
+            ++m_ticks;
+        });
+        m_timer.start(5);
+    }
+    Clock::duration LongestGap() const { return m_longestGap; }
+    int Ticks() const { return m_ticks; }
+
+  private:
+    QTimer m_timer;
+    Clock::time_point m_last;
+    Clock::duration m_longestGap{};
+    int m_ticks = 0;
+};
+
+// Selects what the field holds and types `text` over it, key by key, as the operator would.
+void TypeInto(CIoPanelDlg& panel, int controlId, const QString& text) {
+    auto* edit = qobject_cast<QLineEdit*>(panel.GetDlgItem(controlId));
+    ASSERT_NE(edit, nullptr);
+    panel.SetFocusToItem(controlId);
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& what) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+using ResponsivenessTest = ModuleSession;
+
+TEST_F(ResponsivenessTest, ShowsEachChannelWhileTheNextReplyIsStillOnItsWay) {
+    zr715sim::SimulatorOptions options;
+    options.faults.replyDelay = 150ms;
+    StartModule(options);
+    Module().SetCounter(1, 11);
+    Module().SetCounter(2, 22);
+    CIoPanelDlg panel;
+    RunPanel(panel, [&](CIoPanelDlg& p) {
+        TypeSetup(p);
+        Click(p, res::IDC_CONNECT);
+        ASSERT_TRUE(WaitUntil([&] { return p.GetItemText(Display(1).counter) == "11"; }, 10s));
+        EXPECT_EQ(p.GetItemText(Display(2).counter), "");
+        EXPECT_EQ(p.GetItemText(res::IDC_STATUS), "");
+        EXPECT_TRUE(p.CommandsPending());
+        ASSERT_TRUE(WaitUntilIdle(p));
+        EXPECT_EQ(p.GetItemText(Display(2).counter), "22");
+        EXPECT_EQ(p.GetItemText(res::IDC_STATUS), "ON Line");
+    });
+}
+
+enum class Module { Slow, Silent };
+enum class Act { Disconnect, Esc, CloseBox };
+
+struct InterruptCase {
+    const char* name;
+    Module module;
+    Act act;
+};
+
+class InterruptPoll : public ResponsivenessTest,
+                      public ::testing::WithParamInterface<InterruptCase> {};
+
+// During a poll that waits on the module, the quit line goes out at once and nothing after it.
+TEST_P(InterruptPoll, QuitGoesOutAtOnceAndNothingFollows) {
+    const InterruptCase& c = GetParam();
+    StartModule();
+    CIoPanelDlg panel;
+    Clock::time_point acted;
+    std::string beforeAct;
+    RunPanel(panel, [&](CIoPanelDlg& p) {
+        Connect(p);
+        ASSERT_TRUE(p.m_bOnline);
+        zr715sim::Faults faults;
+        faults.replyDelay = c.module == Module::Slow ? 900ms : 0ms;
+        faults.silentAfterLogin = c.module == Module::Silent;
+        Module().SetFaults(faults);
+        Click(p, res::IDC_REFRESH);
+        beforeAct = kLogin + FullPollLines() + PollLines(1);
+        ASSERT_TRUE(WaitUntil([&] { return Module().Transcript() == beforeAct; }, 5s));
+        acted = Clock::now();
+        switch (c.act) {
+            case Act::Disconnect:
+                Click(p, res::IDC_DISCONNECT);
+                EXPECT_EQ(p.GetItemText(res::IDC_STATUS), "OFF Line");
+                EXPECT_FALSE(p.CommandsPending());
+                break;
+            case Act::Esc:
+                p.SetFocusToItem(res::IDC_ADDRESS);
+                QTest::keyClick(p.focusWidget(), Qt::Key_Escape);
+                break;
+            case Act::CloseBox:
+                p.close();
+                break;
+        }
+    });
+    const std::string withQuit = beforeAct + "quit\n";
+    ASSERT_TRUE(
+        Module().WaitForTranscript([&](const std::string& t) { return t == withQuit; }, 2s));
+    EXPECT_LT(Clock::now() - acted, 500ms);
+    EXPECT_TRUE(Module().WaitForOpenConnectionCount(0, 2s));
+    EXPECT_FALSE(
+        Module().WaitForTranscript([&](const std::string& t) { return t != withQuit; }, 1500ms));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Acts, InterruptPoll,
+    ::testing::Values(InterruptCase{"DisconnectSlow", Module::Slow, Act::Disconnect},
+                      InterruptCase{"DisconnectSilent", Module::Silent, Act::Disconnect},
+                      InterruptCase{"EscSlow", Module::Slow, Act::Esc},
+                      InterruptCase{"EscSilent", Module::Silent, Act::Esc},
+                      InterruptCase{"CloseBoxSlow", Module::Slow, Act::CloseBox},
+                      InterruptCase{"CloseBoxSilent", Module::Silent, Act::CloseBox}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A module that answers the login and then nothing: its Connect would take sixteen reply
+// limits. The window keeps turning all the while, and Esc ends it with the quit line.
+TEST_F(ResponsivenessTest, SilentModuleDuringConnectLeavesTheWindowLiveAndEscClosesIt) {
+    zr715sim::SimulatorOptions options;
+    options.faults.silentAfterLogin = true;
+    StartModule(options);
+    CIoPanelDlg panel;
+    Clock::time_point pressed;
+    const int result = RunPanel(panel, [&](CIoPanelDlg& p) {
+        TypeSetup(p);
+        EventLoopProbe probe;
+        Click(p, res::IDC_CONNECT);
+        ASSERT_TRUE(
+            WaitUntil([&] { return Module().Transcript() == kLogin + "get_input1\n"; }, 5s));
+        QTest::qWait(2500);  // past two reply limits
+        EXPECT_TRUE(p.CommandsPending());
+        EXPECT_LT(probe.LongestGap(), 250ms);
+        EXPECT_GT(probe.Ticks(), 100);
+        p.SetFocusToItem(res::IDC_ADDRESS);
+        pressed = Clock::now();
+        QTest::keyClick(p.focusWidget(), Qt::Key_Escape);
+    });
+    EXPECT_EQ(result, 2);
+    EXPECT_TRUE(
+        Module().WaitForTranscript([](const std::string& t) { return t.ends_with("quit\n"); }, 2s))
+        << Module().Transcript();
+    EXPECT_LT(Clock::now() - pressed, 500ms);
+}
+
+// The live poll and Disconnect write the record into the fields, but never over what the
+// operator has typed since the last read-back; the next Connect reads what was typed.
+TEST_F(ResponsivenessTest, TypedTextSurvivesPollsAndDisconnectAndTheNextConnectUsesIt) {
+    KeepLivePoll();
+    StartModule();
+    CIoPanelDlg panel;
+    RunPanel(panel, [&](CIoPanelDlg& p) {
+        Connect(p);
+        ASSERT_TRUE(p.m_bOnline);
+        TypeInto(p, res::IDC_PASSWORD, "typed while online");
+        const std::size_t polls = Occurrences(Module().Transcript(), "get_icnt8\n");
+        ASSERT_TRUE(WaitUntil(
+            [&] { return Occurrences(Module().Transcript(), "get_icnt8\n") >= polls + 2; }, 10s));
+        ASSERT_TRUE(WaitUntilIdle(p));
+        EXPECT_EQ(p.GetItemText(res::IDC_PASSWORD), "typed while online");
+
+        Click(p, res::IDC_DISCONNECT);
+        EXPECT_EQ(p.GetItemText(res::IDC_PASSWORD), "typed while online");
+        ClickAndWait(p, res::IDC_CONNECT);
+    });
+    ASSERT_EQ(Module().ConnectionCount(), 2);
+    EXPECT_EQ(Module().ConnectionTranscripts()[1], "typed while online\n");
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Password Error"});
+}
+
+// The port of a second module typed while online, then Enter: the first module hears quit,
+// the second one the login and a poll.
+TEST_F(ResponsivenessTest, ConnectWhileOnlineReachesTheNewlyTypedPort) {
+    KeepLivePoll();
+    StartModule();
+    zr715sim::SimulatorOptions secondOptions;
+    secondOptions.port = 0;
+    secondOptions.password = kPassword;
+    zr715sim::Simulator second(secondOptions);
+    ASSERT_TRUE(second.Start());
+    CIoPanelDlg panel;
+    RunPanel(panel, [&](CIoPanelDlg& p) {
+        Connect(p);
+        ASSERT_TRUE(p.m_bOnline);
+        TypeInto(p, res::IDC_PORT, QString::number(second.Port()));
+        QTest::keyClick(p.focusWidget(), Qt::Key_Return);
+        ASSERT_TRUE(WaitUntilIdle(p));
+        EXPECT_TRUE(p.m_bOnline);
+        EXPECT_EQ(p.GetItemText(res::IDC_PORT), QString::number(second.Port()));
+        EXPECT_EQ(p.m_nPort, second.Port());
+    });
+    EXPECT_TRUE(Module().ConnectionTranscripts().at(0).ends_with("quit\n"));
+    EXPECT_EQ(Module().ConnectionCount(), 1);
+    ASSERT_EQ(second.ConnectionCount(), 1);
+    EXPECT_TRUE(second.ConnectionTranscripts()[0].starts_with(kLogin + FullPollLines()));
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+}  // namespace
+}  // namespace commands_test
