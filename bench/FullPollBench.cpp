@@ -1,10 +1,9 @@
 // A poll of all channels (sixteen exchanges) against the simulated module on loopback, through
-// the device link and through the minimal blocking client.
+// the device link; MinimalClientBench.cpp times the same through the minimal blocking client.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
-#include "bench/MinimalClient.h"
 #include "bench/ModuleOnLoopback.h"
 #include "link/CommandFormat.h"
 #include "link/DeviceLink.h"
@@ -33,27 +32,6 @@ void BM_FullPollDeviceLink(benchmark::State& state) {
     link.CloseLink();
 }
 BENCHMARK(BM_FullPollDeviceLink)->Unit(benchmark::kMicrosecond)->UseRealTime();
-
-void BM_FullPollMinimalClient(benchmark::State& state) {
-    ModuleOnLoopback module;
-    MinimalClient client(module.Port());
-    if (!client.Connected()) {
-        state.SkipWithError("cannot connect to the simulated module");
-        return;
-    }
-    client.ReadLine();
-    if (client.Exchange(std::string(kBenchPassword) + "\n") != "OK") {
-        state.SkipWithError("cannot log in to the simulated module");
-        return;
-    }
-    for (auto _ : state) {
-        for (int channel = zr715::kFirstChannel; channel <= zr715::kLastChannel; ++channel) {
-            benchmark::DoNotOptimize(client.Exchange("get_input" + std::to_string(channel) + "\n"));
-            benchmark::DoNotOptimize(client.Exchange("get_icnt" + std::to_string(channel) + "\n"));
-        }
-    }
-}
-BENCHMARK(BM_FullPollMinimalClient)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 }  // namespace bench

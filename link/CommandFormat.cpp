@@ -1,27 +1,45 @@
 #include "link/CommandFormat.h"
 
 #include <array>
-#include <cstdio>
-
-#include "link/ProtocolConstants.h"
+#include <charconv>
+#include <string_view>
 
 namespace zr715 {
 namespace {
 
 // In the order of the enumerators of Command.
-constexpr std::array<const char*, 5> kCommandFormats{
+constexpr std::array<std::string_view, 5> kCommandFormats{
     "get_input%d\n", "get_icnt%d\n", "set_output%d=1\n", "set_output%d=0\n", "set_icnt%d=0\n",
 };
 static_assert(static_cast<std::size_t>(Command::ClearCounter) + 1 == kCommandFormats.size());
 
+constexpr std::string_view kChannelField = "%d";
+
+// Each format has its channel field once; lines are built around it without a printf, which
+// would cost more than the rest of an exchange.
+constexpr bool EveryFormatHasOneChannelField() {
+    for (const std::string_view format : kCommandFormats) {
+        const std::size_t at = format.find(kChannelField);
+        if (at == std::string_view::npos ||
+            format.find(kChannelField, at + kChannelField.size()) != std::string_view::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(EveryFormatHasOneChannelField());
+
 }  // namespace
 
 std::string FormatCommand(Command command, int channel) {
-    std::array<char, kCommandLineBufferSize> line{};
-    // Even the longest channel text an int can have fits, so nothing is ever cut.
-    std::snprintf(line.data(), line.size(), kCommandFormats.at(static_cast<std::size_t>(command)),
-                  channel);
-    return std::string(line.data());
+    const std::string_view format = kCommandFormats.at(static_cast<std::size_t>(command));
+    const std::size_t field = format.find(kChannelField);
+    std::array<char, 16> digits;
+    const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), channel).ptr;
+    std::string line(format.substr(0, field));
+    line.append(digits.data(), written);
+    line.append(format.substr(field + kChannelField.size()));
+    return line;
 }
 
 }  // namespace zr715

@@ -1,5 +1,6 @@
 #include "link/Conversation.h"
 
+#include <algorithm>
 #include <cassert>
 #include <utility>
 
@@ -17,7 +18,7 @@ void Conversation::Begin(std::string line, bool owed, TimePoint now) {
     m_owed = owed;
     m_deadline = now + m_limit;
     m_outgoing = std::move(line);
-    m_lineStarted = false;
+    m_sent = 0;
     m_phase = m_outgoing.empty() ? Phase::AwaitingReply : Phase::Sending;
     Process();
 }
@@ -42,6 +43,7 @@ void Conversation::Ended() {
     }
     m_phase = Phase::Lost;
     m_outgoing.clear();
+    m_sent = 0;
     m_received.clear();
 }
 
@@ -49,9 +51,8 @@ void Conversation::Wrote(std::size_t count, TimePoint now) {
     if (m_phase != Phase::Sending) {
         return;
     }
-    m_outgoing.erase(0, count);
-    m_lineStarted = m_lineStarted || count > 0;
-    if (m_outgoing.empty()) {
+    m_sent = std::min(m_sent + count, m_outgoing.size());
+    if (m_sent == m_outgoing.size()) {
         m_phase = Phase::AwaitingReply;
         m_deadline = now + m_limit;
         Process();
@@ -78,8 +79,7 @@ std::optional<Conversation::TimePoint> Conversation::Deadline() const {
 }
 
 std::string_view Conversation::UnfinishedLine() const {
-    return m_phase == Phase::Sending && m_lineStarted ? std::string_view(m_outgoing)
-                                                      : std::string_view();
+    return m_phase == Phase::Sending && m_sent > 0 ? Outgoing() : std::string_view();
 }
 
 bool Conversation::WantsBytes() const {
@@ -93,6 +93,7 @@ std::optional<Reply> Conversation::TakeReply() {
 void Conversation::Reset() {
     m_phase = Phase::Idle;
     m_outgoing.clear();
+    m_sent = 0;
     m_received.clear();
     m_framer.NextLine();
     m_droppingCurrentLine = false;
@@ -140,6 +141,7 @@ void Conversation::EndWithoutLine() {
 void Conversation::Finish(Reply reply) {
     m_reply = std::move(reply);
     m_outgoing.clear();
+    m_sent = 0;
     m_phase = Phase::Idle;
 }
 

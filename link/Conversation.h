@@ -52,7 +52,7 @@ class Conversation {
     void Tick(TimePoint now);
 
     // For the driver: what to send now; when the next deadline falls; whether to read.
-    std::string_view Outgoing() const { return m_outgoing; }
+    std::string_view Outgoing() const { return std::string_view(m_outgoing).substr(m_sent); }
     // The rest of a line of which some bytes have gone out already: a line that must be
     // completed before anything else is said, or the module would take two lines for one.
     std::string_view UnfinishedLine() const;
@@ -81,8 +81,8 @@ class Conversation {
     TimePoint m_deadline{};
     bool m_owed = false;
     std::string m_outgoing;
-    bool m_lineStarted = false;  // some bytes of m_outgoing's line have gone out
-    std::string m_received;      // taken from the driver, not yet cut into lines
+    std::size_t m_sent = 0;  // of m_outgoing: counted, not erased, so a long line costs no copies
+    std::string m_received;  // taken from the driver, not yet cut into lines
     ReplyFramer m_framer;
     bool m_droppingCurrentLine = false;  // the current line went, cut short, to an earlier exchange
     int m_lateLines = 0;                 // whole lines still owed to exchanges that ended without

@@ -15,8 +15,6 @@ inline constexpr std::size_t kReplyTextLimit = kReplyBufferSize - 1;
 // Room for a password of 62 characters, its LF and NUL. Longer passwords are sent whole all
 // the same: the link formats the line without a fixed buffer.
 inline constexpr std::size_t kPasswordLineBufferSize = 64;
-// The longest command line (14 bytes) with its NUL fits easily.
-inline constexpr std::size_t kCommandLineBufferSize = 32;
 inline constexpr std::uint16_t kDefaultPort = 6000;
 inline constexpr int kFirstChannel = 1;
 inline constexpr int kLastChannel = 8;

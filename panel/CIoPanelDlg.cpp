@@ -19,8 +19,8 @@ CIoPanelDlg::CIoPanelDlg(QWidget* pParent)
 CIoPanelDlg::~CIoPanelDlg() = default;
 
 bool CIoPanelDlg::OnInitDialog() {
+    AttachBoundControls();
     RefreshDisplay();
-    WatchOperatorEdits();
     SetIcons(m_hIcon);
 
     std::uint16_t grantedVersion = 0;
@@ -69,4 +69,5 @@ void CIoPanelDlg::OnDestroyWindow() {
     OnDisconnect();
     platform::SocketLibraryCleanup();
     KillTimer(kPollTimerId);
+    m_boundControls.fill(nullptr);
 }

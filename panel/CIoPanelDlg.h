@@ -21,6 +21,8 @@
 // No command waits for the module: each runs its conversation on the event loop, one command
 // at a time, and one given meanwhile waits its turn. Disconnect, Exit, Esc and the close box
 // act at once and drop whatever is waiting.
+class QLineEdit;
+
 class CIoPanelDlg : public platform::Dialog {
   public:
     explicit CIoPanelDlg(QWidget* pParent = nullptr);
@@ -81,8 +83,10 @@ class CIoPanelDlg : public platform::Dialog {
     ReadBackFailure CopyControlsToFields();
     std::string& TextField(const FieldBinding& binding);
     const std::string& TextField(const FieldBinding& binding) const;
-    void WriteIfChanged(int controlId, const QString& text);
-    void WatchOperatorEdits();
+    void WriteIfChanged(QLineEdit* control, const QString& text);
+    const QString& DisplayText(std::size_t bindingIndex);
+    // Finds the bound controls once the window is built, and watches the operator's edits.
+    void AttachBoundControls();
     bool& EditedMark(BoundField field);
 
     void Submit(PanelCommand command);
@@ -106,6 +110,16 @@ class CIoPanelDlg : public platform::Dialog {
     // Quit (once logged in), close, "OFF Line", as Disconnect does, leaving the queue alone.
     void LeaveModule();
     void GoOfflineIfLinkLost();
+
+    // Each binding's text as last converted for the screen: a refresh runs after every channel,
+    // and converts only what changed.
+    struct DisplayedText {
+        bool converted = false;
+        std::string bytes;  // for the port: its number in decimal
+        QString text;
+    };
+    std::array<DisplayedText, kFieldBindingCount> m_displayed;
+    std::array<QLineEdit*, kFieldBindingCount> m_boundControls{};  // while the window exists
 
     std::deque<PanelCommand> m_waiting;
     std::optional<PanelCommand> m_running;

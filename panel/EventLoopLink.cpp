@@ -115,6 +115,10 @@ void EventLoopLink::OnWritable() {
 }
 
 void EventLoopLink::OnDeadline() {
+    if (m_connecting && Clock::now() < m_connectDeadline) {
+        ArmTimer(m_connectDeadline);
+        return;
+    }
     if (m_connecting) {
         Drop();
         if (m_callbacks.connectEnded) {
@@ -146,8 +150,6 @@ void EventLoopLink::Pump() {
     m_readable->setEnabled(m_session.WantsBytes());
     if (const auto deadline = m_session.Deadline()) {
         ArmTimer(*deadline);
-    } else {
-        m_deadline.stop();
     }
     ReportFinished();
 }
@@ -184,9 +186,11 @@ void EventLoopLink::RetireNotifiers() {
     }
 }
 
-// Every reply moves the deadline; the timer is set again only when it does.
+// Every exchange brings a later deadline; setting the timer again for each would cost more
+// than the exchange. A timer due no later than `deadline` is left to run: when it fires early
+// it finds nothing due and is set for what is left.
 void EventLoopLink::ArmTimer(Clock::time_point deadline) {
-    if (m_deadline.isActive() && deadline == m_armedFor) {
+    if (m_deadline.isActive() && m_armedFor <= deadline) {
         return;
     }
     m_armedFor = deadline;

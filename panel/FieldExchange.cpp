@@ -1,4 +1,7 @@
 #include <QLineEdit>
+#include <QSignalBlocker>
+#include <array>
+#include <charconv>
 #include <new>
 
 #include "panel/CIoPanelDlg.h"
@@ -37,10 +40,12 @@ const std::string& CIoPanelDlg::TextField(const FieldBinding& binding) const {
 }
 
 // A control whose text is already right is left alone, so it neither flickers nor loses
-// its caret and selection; this runs after every polled channel.
-void CIoPanelDlg::WriteIfChanged(int controlId, const QString& text) {
-    if (GetItemText(controlId) != text) {
-        SetItemText(controlId, text);
+// its caret and selection; this runs after every polled channel. A text written here reaches
+// no handler as a change made by the operator.
+void CIoPanelDlg::WriteIfChanged(QLineEdit* control, const QString& text) {
+    if (control != nullptr && control->text() != text) {
+        const QSignalBlocker quiet(control);
+        control->setText(text);
     }
 }
 
@@ -51,27 +56,48 @@ bool& CIoPanelDlg::EditedMark(BoundField field) {
 }
 
 // Only the operator's own edits count (typing, pasting, undo), never a text the program wrote.
-void CIoPanelDlg::WatchOperatorEdits() {
+void CIoPanelDlg::AttachBoundControls() {
     m_addressEdited = m_portEdited = m_passwordEdited = false;
-    for (const FieldBinding& binding : kFieldBindings) {
-        auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(binding.controlId));
-        if (IsSetupField(binding.field) && edit != nullptr) {
+    for (std::size_t i = 0; i < kFieldBindings.size(); ++i) {
+        const FieldBinding& binding = kFieldBindings[i];
+        m_boundControls[i] = qobject_cast<QLineEdit*>(GetDlgItem(binding.controlId));
+        if (IsSetupField(binding.field) && m_boundControls[i] != nullptr) {
             bool& mark = EditedMark(binding.field);
-            connect(edit, &QLineEdit::textEdited, this, [&mark] { mark = true; });
+            connect(m_boundControls[i], &QLineEdit::textEdited, this, [&mark] { mark = true; });
         }
     }
 }
 
+const QString& CIoPanelDlg::DisplayText(std::size_t bindingIndex) {
+    const FieldBinding& binding = kFieldBindings[bindingIndex];
+    DisplayedText& shown = m_displayed[bindingIndex];
+    if (binding.field == BoundField::Port) {
+        std::array<char, 16> digits;
+        const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), m_nPort).ptr;
+        const std::string_view number(digits.data(), static_cast<std::size_t>(end - digits.data()));
+        if (!shown.converted || shown.bytes != number) {
+            shown.bytes = number;
+            shown.text = QString::number(m_nPort);
+            shown.converted = true;
+        }
+        return shown.text;
+    }
+    const std::string& bytes = TextField(binding);
+    if (!shown.converted || shown.bytes != bytes) {
+        shown.text = QString::fromLocal8Bit(bytes);
+        shown.bytes = bytes;
+        shown.converted = true;
+    }
+    return shown.text;
+}
+
 bool CIoPanelDlg::RefreshDisplay() {
-    const NotificationBlocker quiet(*this);
-    for (const FieldBinding& binding : kFieldBindings) {
+    for (std::size_t i = 0; i < kFieldBindings.size(); ++i) {
+        const FieldBinding& binding = kFieldBindings[i];
         if (IsSetupField(binding.field) && EditedMark(binding.field)) {
             continue;
         }
-        const QString text = binding.field == BoundField::Port
-                                 ? QString::number(m_nPort)
-                                 : QString::fromLocal8Bit(TextField(binding));
-        WriteIfChanged(binding.controlId, text);
+        WriteIfChanged(m_boundControls[i], DisplayText(i));
     }
     return true;
 }

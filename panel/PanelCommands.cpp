@@ -177,7 +177,7 @@ void CIoPanelDlg::OnOperationEnded(const zr715::Operation& operation) {
             break;
         case zr715::OperationKind::ClearCounter:
             if (IsChannel(operation.Channel())) {
-                m_strCounter[operation.Channel() - 1] = zr715::kClearedCounterText;
+                m_strCounter[operation.Channel() - 1] = std::string(zr715::kClearedCounterText);
             }
             RefreshDisplay();
             break;

@@ -80,6 +80,9 @@ void Dialog::CreateControls(const DialogTemplate& dialogTemplate) {
     for (const ControlTemplate& control : dialogTemplate.controls) {
         QWidget* widget = CreateControl(control, ++position, base, this);
         m_controls.push_back({control, widget});
+        if (control.id != kNoControlId) {
+            m_controlsById.emplace(control.id, widget);
+        }
         if (auto* button = qobject_cast<QPushButton*>(widget)) {
             const int id = control.id;
             connect(button, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
@@ -125,6 +128,7 @@ void Dialog::DestroyControls() {
         delete control.widget;
     }
     m_controls.clear();
+    m_controlsById.clear();
 }
 
 }  // namespace platform

@@ -73,6 +73,7 @@ class Dialog : public QDialog {
 
     int m_templateId;
     std::vector<DialogControl> m_controls;
+    std::map<int, QWidget*> m_controlsById;  // found for every refresh: no walk through them all
     std::unique_ptr<DialogKeyboard> m_keyboard;
     std::map<int, unsigned> m_timers;  // toolkit timer id -> our timer id
     std::optional<int> m_result;

@@ -7,12 +7,8 @@
 namespace platform {
 
 QWidget* Dialog::GetDlgItem(int id) const {
-    for (const DialogControl& control : m_controls) {
-        if (control.layout.id == id && id != kNoControlId) {
-            return control.widget;
-        }
-    }
-    return nullptr;
+    const auto found = m_controlsById.find(id);
+    return found != m_controlsById.end() ? found->second : nullptr;
 }
 
 QString Dialog::GetItemText(int id) const {

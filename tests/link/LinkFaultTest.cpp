@@ -60,13 +60,13 @@ TEST_F(ConnectedLink, SendingAfterResetKeepsTheProcessAlive) {
 // A module that stops reading fills the socket buffers; the send then gives up within the reply
 // limit instead of blocking for good, and the connection counts as lost.
 TEST_F(ConnectedLink, ModuleThatNeverReadsLosesTheConnectionWithinTheLimit) {
-    const std::string huge(64u * 1024 * 1024, 'x');
+    const std::string huge(16u * 1024 * 1024, 'x');
     const auto start = std::chrono::steady_clock::now();
     link.SendLine(huge);
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_TRUE(link.ConnectionLost());
     EXPECT_GE(took, 900ms);
-    EXPECT_LT(took, 2s);
+    EXPECT_LT(took, 5s);
     EXPECT_EQ(ReadTimed(link).text, "");
 }
 

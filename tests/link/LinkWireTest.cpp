@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <span>
 #include <string>
 #include <thread>
 #include <utility>
@@ -99,9 +100,21 @@ constexpr CommandCase kCommandLines[] = {
     {Command::ClearCounter, 1, "set_icnt1=0\n"}, {Command::ClearCounter, 8, "set_icnt8=0\n"},
 };
 
+// Channels outside 1 to 8 are written in decimal all the same, whatever their length.
+constexpr CommandCase kUnusualChannels[] = {
+    {Command::GetInput, 0, "get_input0\n"},
+    {Command::OutputOn, -12, "set_output-12=1\n"},
+    {Command::ClearCounter, 2147483647, "set_icnt2147483647=0\n"},
+    {Command::GetCounter, -2147483647 - 1, "get_icnt-2147483648\n"},
+};
+
 TEST(CommandFormat, FormatsEveryCommandLine) {
-    for (const CommandCase& c : kCommandLines) {
-        EXPECT_EQ(zr715::FormatCommand(c.command, c.channel), c.line);
+    for (const std::span<const CommandCase> cases :
+         {std::span<const CommandCase>(kCommandLines),
+          std::span<const CommandCase>(kUnusualChannels)}) {
+        for (const CommandCase& c : cases) {
+            EXPECT_EQ(zr715::FormatCommand(c.command, c.channel), c.line);
+        }
     }
 }
 

@@ -1,6 +1,10 @@
 // The window never waits for the module: channels show as their replies come, Disconnect and
 // closing act at once whatever the module does, and the event loop keeps turning meanwhile.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -9,6 +13,7 @@
 
 #include "tests/panel/ModuleSession.h"
 #include "tests/panel/PanelHarness.h"
+#include "tests/support/LoopbackPeer.h"
 
 namespace commands_test {
 namespace {
@@ -170,6 +175,90 @@ TEST_F(ResponsivenessTest, SilentModuleDuringConnectLeavesTheWindowLiveAndEscClo
         Module().WaitForTranscript([](const std::string& t) { return t.ends_with("quit\n"); }, 2s))
         << Module().Transcript();
     EXPECT_LT(Clock::now() - pressed, 500ms);
+}
+
+// A listener whose queue of connections is full: a new connection attempt stays unanswered.
+class UnansweredPort {
+  public:
+    UnansweredPort() {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        bind(m_listener, reinterpret_cast<sockaddr*>(&address), length);
+        listen(m_listener, 0);
+        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_filler = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        m_filled = ::connect(m_filler, reinterpret_cast<sockaddr*>(&address), length) == 0;
+    }
+    ~UnansweredPort() {
+        close(m_filler);
+        close(m_listener);
+    }
+    bool Ready() const { return m_filled; }
+    std::uint16_t Port() const { return m_port; }
+
+  private:
+    int m_listener = -1;
+    int m_filler = -1;
+    bool m_filled = false;
+    std::uint16_t m_port = 0;
+};
+
+// Nothing to say goodbye to yet: a connect attempt under way is dropped, no box, no wait.
+TEST_F(ResponsivenessTest, EscWhileConnectingClosesAtOnce) {
+    UnansweredPort unanswered;
+    ASSERT_TRUE(unanswered.Ready());
+    StartModule();
+    CIoPanelDlg panel;
+    Clock::time_point pressed;
+    const int result = RunPanel(panel, [&](CIoPanelDlg& p) {
+        TypeSetup(p);
+        p.SetItemText(res::IDC_PORT, QString::number(unanswered.Port()));
+        Click(p, res::IDC_CONNECT);
+        QTest::qWait(300);
+        ASSERT_TRUE(p.CommandsPending());
+        ASSERT_TRUE(p.m_link.IsOpen());
+        p.SetFocusToItem(res::IDC_ADDRESS);
+        pressed = Clock::now();
+        QTest::keyClick(p.focusWidget(), Qt::Key_Escape);
+    });
+    EXPECT_LT(Clock::now() - pressed, 500ms);
+    EXPECT_EQ(result, 2);
+    EXPECT_FALSE(panel.m_link.IsOpen());
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+// A module that sends no greeting: the password goes out after the greeting's limit. Disconnect
+// while its answer is awaited closes at once, and without a quit line: there was no login.
+TEST_F(ResponsivenessTest, DisconnectDuringTheLoginDropsItWithoutAQuitLine) {
+    testsupport::LoopbackPeer module;
+    StartModule();
+    CIoPanelDlg panel;
+    RunPanel(panel, [&](CIoPanelDlg& p) {
+        TypeSetup(p);
+        p.SetItemText(res::IDC_PORT, QString::number(module.Port()));
+        Click(p, res::IDC_CONNECT);
+        ASSERT_TRUE(WaitUntil([&] { return p.m_link.IsOpen(); }, 5s));
+        ASSERT_TRUE(module.Accept());
+        std::string received;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                received += module.ReadAtLeast(1, 0ms);
+                return received == kLogin;
+            },
+            5s));
+        Click(p, res::IDC_DISCONNECT);
+        EXPECT_FALSE(p.CommandsPending());
+        EXPECT_EQ(p.GetItemText(res::IDC_STATUS), "OFF Line");
+        EXPECT_FALSE(p.m_bOnline);
+    });
+    const Clock::time_point closed = Clock::now();
+    EXPECT_EQ(module.ReadUntilClosed(5s), "");
+    EXPECT_LT(Clock::now() - closed, 1s) << "the connection was left open";
+    EXPECT_TRUE(boxes.Boxes().empty());
 }
 
 // The live poll and Disconnect write the record into the fields, but never over what the

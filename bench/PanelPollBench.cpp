@@ -1,0 +1,83 @@
+// The panel's full poll through the real window (offscreen), against the simulated module on
+// loopback: Refresh, then the event loop runs until the poll has ended. And how long the event
+// loop can go without turning while the panel polls a module that answers slowly.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QString>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+
+#include "bench/ModuleOnLoopback.h"
+#include "bench/PanelOnScreen.h"
+#include "res/ResourceIds.h"
+
+namespace bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void RunUntilIdle(CIoPanelDlg& panel) {
+    while (panel.CommandsPending()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+
+bool ConnectPanel(CIoPanelDlg& panel, std::uint16_t port) {
+    panel.SetPollInterval(60 * 60 * 1000);  // only the polls measured talk to the module
+    panel.SetItemText(res::IDC_ADDRESS, QStringLiteral("127.0.0.1"));
+    panel.SetItemText(res::IDC_PORT, QString::number(port));
+    panel.SetItemText(res::IDC_PASSWORD, QString::fromLatin1(kBenchPassword));
+    panel.OnConnect();
+    RunUntilIdle(panel);
+    return panel.m_bOnline;
+}
+
+void BM_FullPollPanel(benchmark::State& state) {
+    ModuleOnLoopback module;
+    CIoPanelDlg& panel = PanelOnScreen();
+    if (!ConnectPanel(panel, module.Port())) {
+        state.SkipWithError("the panel cannot log in to the simulated module");
+        return;
+    }
+    for (auto _ : state) {
+        panel.OnRefresh();
+        RunUntilIdle(panel);
+    }
+    panel.OnDisconnect();
+}
+BENCHMARK(BM_FullPollPanel)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The longest gap between the ticks of a 5 ms timer while the panel polls a module whose
+// replies take 50 ms each.
+void BM_EventLoopStall(benchmark::State& state) {
+    zr715sim::Faults slow;
+    slow.replyDelay = std::chrono::milliseconds{50};
+    ModuleOnLoopback module(slow);
+    CIoPanelDlg& panel = PanelOnScreen();
+    if (!ConnectPanel(panel, module.Port())) {
+        state.SkipWithError("the panel cannot log in to the simulated module");
+        return;
+    }
+    Clock::duration longestGap{};
+    for (auto _ : state) {
+        Clock::time_point lastTick = Clock::now();
+        QTimer probe;
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            const Clock::time_point now = Clock::now();
+            longestGap = std::max(longestGap, now - lastTick);
+            lastTick = now;
+        });
+        probe.start(5);
+        panel.OnRefresh();
+        RunUntilIdle(panel);
+    }
+    panel.OnDisconnect();
+    state.counters["stall_ms"] = std::chrono::duration<double, std::milli>(longestGap).count();
+}
+BENCHMARK(BM_EventLoopStall)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace
+}  // namespace bench
