@@ -6,6 +6,7 @@
 
 #include <iostream>
 
+#include "QuorvelVersion.h"
 #include "bridge/Bridge.h"
 #include "bridge/ConfigFile.h"
 #include "bridge/DescriptorLimit.h"
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
     app.add_option("--config", configPath, "the configuration file (TOML)")
         ->type_name("FILE")
         ->required();
-    app.set_version_flag("--version", std::string("zr715-bridge ") + QUORVEL_VERSION);
+    app.set_version_flag("--version", std::string("zr715-bridge ") + quorvel::kVersion);
     app.footer(
         "Exit status: 0 after SIGINT or SIGTERM, 1 when the loop cannot be set up, 2 for bad "
         "arguments or a bad configuration file (nothing is connected then). See zr715-bridge(1).");

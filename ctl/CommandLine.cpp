@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "QuorvelVersion.h"
 #include "ctl/ExitCode.h"
 
 namespace zr715ctl {
@@ -59,6 +60,7 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, std::ostream& o
     app.footer(Footer());
     app.fallthrough();
     app.require_subcommand(1);
+    app.set_version_flag("--version", std::string("zr715ctl ") + quorvel::kVersion);
     app.add_option("--address", options.address, "module address, dotted IPv4 (required)")
         ->required()
         ->check(CLI::ValidIPV4);

@@ -3,6 +3,7 @@
 #include "link/ProtocolConstants.h"
 #include "panel/CommandRouting.h"
 #include "panel/PanelTexts.h"
+#include "panel/RememberedModule.h"
 #include "platform/net/SocketLibrary.h"
 #include "platform/ui/Resources.h"
 
@@ -11,6 +12,7 @@ CIoPanelDlg::CIoPanelDlg(QWidget* pParent)
       m_strAddress(panel_text::kFactoryAddress),
       m_nPort(zr715::kDefaultPort),
       m_hIcon(platform::LoadIconResource(res::IDR_MAINFRAME)) {
+    LoadRememberedModule(m_strAddress, m_nPort);
     m_link.SetCallbacks({[this](bool connected) { OnConnectEnded(connected); },
                          [this](zr715::Operation finished) { OnOperationEnded(finished); },
                          {}});

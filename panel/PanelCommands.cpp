@@ -2,6 +2,7 @@
 #include "link/ProtocolConstants.h"
 #include "panel/CIoPanelDlg.h"
 #include "panel/PanelTexts.h"
+#include "panel/RememberedModule.h"
 #include "panel/PortText.h"
 
 namespace {
@@ -206,6 +207,7 @@ void CIoPanelDlg::OnConversationDone() {
             m_strStatus = panel_text::kOnLine;
             RefreshDisplay();
             m_bOnline = true;
+            SaveRememberedModule(m_strAddress, m_nPort);
             SetTimer(kPollTimerId, m_pollIntervalMs);
             break;
         case PanelCommandKind::LivePoll:

@@ -1,7 +1,7 @@
 #pragma once
 
-// Makes the program's dialog templates known to the window layer. Call once before
-// the first dialog is created; the images need no call, they are linked in.
+// Makes the program's dialog templates and its help page known to the window layer. Call
+// once before the first dialog is created; the images need no call, they are linked in.
 namespace res {
 
 void RegisterResources();

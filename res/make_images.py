@@ -3,14 +3,21 @@
 
   icon128.ico    the program icon: 32 x 32 and 16 x 16, 16 colours, with AND masks
   bitmap129.bmp  the logo of the setup area: 140 x 74, 16 colours, 4 bpp, uncompressed
-  quorvel.png    the icon at 64 x 64 for desktop menus
+  hicolor/       the icon for desktop menus, in the icon theme's folders: the scalable
+                 drawing as SVG, and PNGs at 16, 32, 48, 64, 128 and 256 pixels
 
-Run from anywhere: python3 res/make_images.py  (writes next to this script).
-Standard library only, so the pictures can be redrawn on any machine.
+The 16 and 32 pixel icons are drawn pixel by pixel. The larger sizes and the SVG come from
+one drawing of the same icon in shapes, on a grid where one unit is a pixel of the 32 pixel
+icon; the PNGs are that drawing rasterised here, with the edges smoothed.
+
+Run from anywhere: python3 res/make_images.py [folder]  (writes next to this script, or
+into the folder). Standard library only, and the same bytes on every run, so the pictures
+can be redrawn on any machine and checked against the ones in the tree.
 """
 
 import os
 import struct
+import sys
 import zlib
 
 # The standard 16-colour palette, as (red, green, blue).
@@ -104,13 +111,6 @@ class Canvas:
                                   x + column * scale + scale - 1, y + row * scale + scale - 1,
                                   colour)
             x += (len(glyph[0]) + spacing) * scale
-
-    def scaled(self, factor):
-        result = Canvas(self.width * factor, self.height * factor, 0)
-        for y in range(result.height):
-            for x in range(result.width):
-                result.pixels[y][x] = self.pixels[y // factor][x // factor]
-        return result
 
 
 # ---------------------------------------------------------------- pictures
@@ -247,6 +247,147 @@ def draw_icon_16():
     return canvas
 
 
+# ---------------------------------------------------------------- the icon in shapes
+
+class Shape:
+    """A rectangle from (x0, y0) to (x1, y1), its corners rounded with `radius`."""
+
+    def __init__(self, x0, y0, x1, y1, colour, radius=0.0):
+        self.x0, self.y0, self.x1, self.y1 = x0, y0, x1, y1
+        self.colour = colour
+        self.radius = radius
+
+
+def vector_icon():
+    """The 32 pixel icon as shapes, painted in order: the housing with its raised edge, the
+    terminal blocks with their screws, and the front plate with eight LEDs."""
+    shapes = [
+        Shape(2, 1, 30, 31, BLACK, 1.5),
+        Shape(3, 2, 29, 30, SILVER, 0.8),
+        Shape(4, 3, 29, 30, BLACK, 0.5),
+        Shape(4, 3, 28, 29, GREY),
+    ]
+    for top in (4, 23):
+        shapes.append(Shape(5, top, 27, top + 5, BLACK, 0.5))
+        for n in range(4):
+            x = 6 + n * 5
+            shapes += [
+                Shape(x, top + 1, x + 4, top + 4, GREY, 0.9),
+                Shape(x, top + 1, x + 3.6, top + 3.6, SILVER, 0.9),
+                Shape(x + 0.5, top + 1.4, x + 1.6, top + 1.9, WHITE, 0.25),
+                Shape(x + 0.8, top + 2.2, x + 3.0, top + 2.8, BLACK),  # slot
+            ]
+    shapes += [
+        Shape(5, 10, 27, 22, BLUE),
+        Shape(6, 11, 27, 22, BLACK),
+        Shape(6, 11, 26, 21, NAVY),
+    ]
+    lit = (True, False, True, True, False, True, False, False)
+    for n in range(8):
+        x = 7 + (n % 4) * 5
+        y = 12 + (n // 4) * 5
+        if lit[n]:
+            shapes += [
+                Shape(x, y, x + 4, y + 3, LIME, 0.7),
+                Shape(x + 0.5, y + 0.5, x + 2.0, y + 1.2, WHITE, 0.3),
+            ]
+        else:
+            shapes += [
+                Shape(x, y, x + 4, y + 3, BLACK, 0.7),
+                Shape(x, y, x + 4, y + 2.3, GREEN, 0.7),
+            ]
+    return shapes
+
+
+VECTOR_GRID = 32
+
+
+def overlap(a0, a1, p):
+    """How much of the pixel span [p, p + 1) lies in [a0, a1)."""
+    return max(0.0, min(a1, p + 1) - max(a0, p))
+
+
+def inside_rounded(x, y, x0, y0, x1, y1, r):
+    if not (x0 <= x < x1 and y0 <= y < y1):
+        return False
+    cx = min(max(x, x0 + r), x1 - r)
+    cy = min(max(y, y0 + r), y1 - r)
+    return (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+
+
+CORNER_SAMPLES = 16  # per side of a pixel that a rounded corner crosses
+
+
+def coverage(shape, scale, px, py):
+    """The part of pixel (px, py) the shape covers: exact along straight edges, sampled
+    where a rounded corner crosses the pixel."""
+    x0, y0, x1, y1 = (v * scale for v in (shape.x0, shape.y0, shape.x1, shape.y1))
+    area = overlap(x0, x1, px) * overlap(y0, y1, py)
+    r = shape.radius * scale
+    if area == 0.0 or r == 0.0:
+        return area
+    near_side = px < x0 + r or px + 1 > x1 - r
+    near_top_or_bottom = py < y0 + r or py + 1 > y1 - r
+    if not (near_side and near_top_or_bottom):
+        return area
+    hits = 0
+    for i in range(CORNER_SAMPLES):
+        for j in range(CORNER_SAMPLES):
+            if inside_rounded(px + (j + 0.5) / CORNER_SAMPLES, py + (i + 0.5) / CORNER_SAMPLES,
+                              x0, y0, x1, y1, r):
+                hits += 1
+    return hits / (CORNER_SAMPLES * CORNER_SAMPLES)
+
+
+def rasterise(shapes, size):
+    """Paints the shapes over a transparent square of `size` pixels; rows of (r, g, b, a)."""
+    scale = size / VECTOR_GRID
+    # premultiplied red, green, blue and alpha, 0 to 1
+    pixels = [[[0.0, 0.0, 0.0, 0.0] for _ in range(size)] for _ in range(size)]
+    for shape in shapes:
+        colour = [c / 255 for c in PALETTE[shape.colour]]
+        for py in range(max(0, int(shape.y0 * scale)), min(size, int(shape.y1 * scale) + 1)):
+            row = pixels[py]
+            for px in range(max(0, int(shape.x0 * scale)), min(size, int(shape.x1 * scale) + 1)):
+                a = coverage(shape, scale, px, py)
+                if a > 0.0:
+                    pixel = row[px]
+                    for channel in range(3):
+                        pixel[channel] = colour[channel] * a + pixel[channel] * (1 - a)
+                    pixel[3] = a + pixel[3] * (1 - a)
+    rows = []
+    for row in pixels:
+        line = []
+        for r, g, b, a in row:
+            if a == 0.0:
+                line.append((0, 0, 0, 0))
+            else:
+                line.append(tuple(round(c / a * 255) for c in (r, g, b)) + (round(a * 255),))
+        rows.append(line)
+    return rows
+
+
+def svg_text(shapes, size):
+    def number(value):
+        return f"{value:g}"
+
+    lines = [
+        '<?xml version="1.0" encoding="UTF-8"?>',
+        "<!-- SPDX-License-Identifier: MIT -->",
+        "<!-- The Quorvel icon, drawn by res/make_images.py. -->",
+        f'<svg xmlns="http://www.w3.org/2000/svg" width="{size}" height="{size}" '
+        f'viewBox="0 0 {VECTOR_GRID} {VECTOR_GRID}">',
+    ]
+    for shape in shapes:
+        corner = f' rx="{number(shape.radius)}"' if shape.radius else ""
+        lines.append(
+            f'  <rect x="{number(shape.x0)}" y="{number(shape.y0)}" '
+            f'width="{number(shape.x1 - shape.x0)}" height="{number(shape.y1 - shape.y0)}"'
+            f'{corner} fill="#{"%02x%02x%02x" % PALETTE[shape.colour]}"/>')
+    lines.append("</svg>")
+    return ("\n".join(lines) + "\n").encode("ascii")
+
+
 # ---------------------------------------------------------------- file formats
 
 def palette_bytes():
@@ -313,31 +454,54 @@ def ico_bytes(canvases):
     return directory + b"".join(images)
 
 
-def png_bytes(canvas):
+def png_bytes(rows):
+    """An 8-bit RGBA PNG of rows of (r, g, b, a)."""
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
 
     raw = bytearray()
-    for line in canvas.pixels:
+    for line in rows:
         raw.append(0)  # no filter
-        for p in line:
-            raw.extend((0, 0, 0, 0) if p == TRANSPARENT else PALETTE[p] + (255,))
-    header = struct.pack(">IIBBBBB", canvas.width, canvas.height, 8, 6, 0, 0, 0)  # 8-bit RGBA
+        for pixel in line:
+            raw.extend(pixel)
+    header = struct.pack(">IIBBBBB", len(rows[0]), len(rows), 8, 6, 0, 0, 0)
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
             chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
 
 
+def rgba_rows(canvas):
+    return [[(0, 0, 0, 0) if p == TRANSPARENT else PALETTE[p] + (255,) for p in line]
+            for line in canvas.pixels]
+
+
+PIXEL_ICON_SIZES = (16, 32)
+DRAWN_ICON_SIZES = (48, 64, 128, 256)
+SVG_SIZE = 256  # the size the SVG asks for; it scales to any other
+
+
+def theme_icon(size_folder, name):
+    return os.path.join("hicolor", size_folder, "apps", name)
+
+
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
+    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
     icon_32 = draw_icon_32()
+    icon_16 = draw_icon_16()
+    shapes = vector_icon()
     outputs = {
-        "icon128.ico": ico_bytes([icon_32, draw_icon_16()]),
+        "icon128.ico": ico_bytes([icon_32, icon_16]),
         "bitmap129.bmp": bmp_bytes(draw_logo()),
-        "quorvel.png": png_bytes(icon_32.scaled(2)),
+        theme_icon("scalable", "quorvel.svg"): svg_text(shapes, SVG_SIZE),
     }
+    for size, canvas in zip(PIXEL_ICON_SIZES, (icon_16, icon_32)):
+        outputs[theme_icon(f"{size}x{size}", "quorvel.png")] = png_bytes(rgba_rows(canvas))
+    for size in DRAWN_ICON_SIZES:
+        outputs[theme_icon(f"{size}x{size}", "quorvel.png")] = png_bytes(rasterise(shapes, size))
     for name, data in outputs.items():
-        with open(os.path.join(here, name), "wb") as file:
+        path = os.path.join(folder, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as file:
             file.write(data)
 
 

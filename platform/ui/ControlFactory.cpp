@@ -117,6 +117,12 @@ QWidget* CreateControl(const ControlTemplate& control, int position, BaseUnits b
     if (control.text != nullptr) {
         SetControlText(widget, QString::fromLocal8Bit(control.text));
     }
+    if (control.accessibleName != nullptr) {
+        widget->setAccessibleName(QString::fromUtf8(control.accessibleName));
+    }
+    if (control.accessibleDescription != nullptr) {
+        widget->setAccessibleDescription(QString::fromUtf8(control.accessibleDescription));
+    }
     QRect geometry = DialogRectToPixels(control.x, control.y, control.cx, control.cy, base);
     // A picture shows its bitmap at the bitmap's own size; the template's size is not used.
     if (const auto* picture = qobject_cast<QLabel*>(widget);

@@ -59,7 +59,7 @@ class Dialog : public QDialog {
     virtual void OnCommand(int controlId);
     virtual void OnTimer(unsigned timerId);
     virtual void OnDestroyWindow();
-    virtual void OnHelp();  // opens the help file, or says that it cannot
+    virtual void OnHelp();  // opens the help, or says that it cannot
 
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

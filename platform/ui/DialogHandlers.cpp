@@ -32,7 +32,7 @@ void Dialog::OnTimer(unsigned) {}
 void Dialog::OnDestroyWindow() {}
 
 void Dialog::OnHelp() {
-    if (!LaunchHelp(HelpFilePath())) {
+    if (!LaunchHelp()) {
         ShowMessage(QStringLiteral("Failed to launch help."), MessageIcon::Exclamation);
     }
 }

@@ -29,6 +29,10 @@ struct ControlTemplate {
     int x, y, cx, cy;  // dialog units
     unsigned style;
     int imageId;  // bitmap resource shown by a Picture, else 0
+    // What assistive technology tells of the control; without a name it falls back on the
+    // control's text, which for "ON" or "Clear" says nothing of the channel.
+    const char* accessibleName = nullptr;
+    const char* accessibleDescription = nullptr;
 };
 
 struct DialogTemplate {

@@ -1,7 +1,7 @@
 #include "platform/ui/Help.h"
 
-#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -15,18 +15,46 @@ std::function<bool(const QString&)>& Hook() {
     return hook;
 }
 
-}  // namespace
-
-QString HelpFilePath() {
-    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + ApplicationName() +
-           QStringLiteral(".HLP");
+QStringList& RegisteredPages() {
+    static QStringList pages;
+    return pages;
 }
 
-bool LaunchHelp(const QString& path) {
+bool Open(const QString& path) {
     if (Hook()) {
         return Hook()(path);
     }
-    return QFileInfo::exists(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+}  // namespace
+
+void RegisterHelpPage(const QString& pathFromExecutableFolder) {
+    if (!RegisteredPages().contains(pathFromExecutableFolder)) {
+        RegisteredPages().append(pathFromExecutableFolder);
+    }
+}
+
+void ClearHelpPagesForTests() {
+    RegisteredPages().clear();
+}
+
+QStringList HelpFileCandidates() {
+    const QDir folder(ApplicationDirectory());
+    QStringList candidates{folder.filePath(ApplicationName() + QStringLiteral(".HLP"))};
+    for (const QString& page : RegisteredPages()) {
+        candidates.append(QDir::cleanPath(folder.filePath(page)));
+    }
+    return candidates;
+}
+
+bool LaunchHelp() {
+    for (const QString& candidate : HelpFileCandidates()) {
+        if (QFileInfo(candidate).isFile() && Open(candidate)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void SetHelpLauncherHook(std::function<bool(const QString& path)> hook) {

@@ -1,19 +1,30 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
-// The help file lies beside the executable and bears its name with the extension ".HLP";
-// the desktop opens it with whatever viewer it has for the type.
+// F1 help. The panel looks first for a file beside the executable that bears its name with
+// the extension ".HLP", then for the help pages the program registered, and asks the
+// desktop to open the first that exists with whatever viewer it has for the type.
 namespace platform {
 
-QString HelpFilePath();
+// Adds a page, given relative to the executable's folder (an installed program finds its
+// pages under its own prefix, wherever that is). Pages are looked at in the order added; a
+// page added again keeps its first place.
+void RegisterHelpPage(const QString& pathFromExecutableFolder);
+// Tests: forgets every registered page.
+void ClearHelpPagesForTests();
 
-// True when the help file exists and the desktop took the request to open it.
-bool LaunchHelp(const QString& path);
+// Every place help is looked for, in order, whether or not a file is there.
+QStringList HelpFileCandidates();
 
-// Tests: the hook takes every request in place of the desktop and says whether it succeeded;
-// an empty hook brings back the desktop.
+// Opens the first candidate that exists; when the desktop cannot open it, the next one.
+// False when none exists or none could be opened.
+bool LaunchHelp();
+
+// Tests: the hook opens the files in place of the desktop and says whether it succeeded; an
+// empty hook brings back the desktop.
 void SetHelpLauncherHook(std::function<bool(const QString& path)> hook);
 
 }  // namespace platform

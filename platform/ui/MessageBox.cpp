@@ -13,15 +13,26 @@ MessageBoxHook& Hook() {
     return hook;
 }
 
-// Empty until first asked for or set; then fixed for the run, as the executable's name is.
-std::optional<QString>& StoredApplicationName() {
-    static std::optional<QString> name;
-    return name;
+// Empty until first asked for or set; then fixed for the run, as the executable's path is.
+std::optional<QString>& StoredApplicationPath() {
+    static std::optional<QString> path;
+    return path;
+}
+
+const QString& ApplicationPath() {
+    std::optional<QString>& path = StoredApplicationPath();
+    if (!path) {
+        path = QCoreApplication::applicationFilePath();
+    }
+    return *path;
+}
+
+qsizetype LastSeparator(const QString& path) {
+    return std::max(path.lastIndexOf('/'), path.lastIndexOf('\\'));
 }
 
 QString BaseNameWithoutExtension(const QString& path) {
-    const qsizetype slash = std::max(path.lastIndexOf('/'), path.lastIndexOf('\\'));
-    const QString fileName = path.mid(slash + 1);
+    const QString fileName = path.mid(LastSeparator(path) + 1);
     const qsizetype dot = fileName.lastIndexOf('.');
     return dot < 0 ? fileName : fileName.left(dot);
 }
@@ -56,15 +67,20 @@ void ShowMessageBox(const MessageBoxRequest& request) {
 }
 
 QString ApplicationName() {
-    std::optional<QString>& name = StoredApplicationName();
-    if (!name) {
-        name = BaseNameWithoutExtension(QCoreApplication::applicationFilePath());
+    return BaseNameWithoutExtension(ApplicationPath());
+}
+
+QString ApplicationDirectory() {
+    const QString& path = ApplicationPath();
+    const qsizetype separator = LastSeparator(path);
+    if (separator < 0) {
+        return QStringLiteral(".");
     }
-    return *name;
+    return path.left(std::max<qsizetype>(separator, 1));  // the root keeps its separator
 }
 
 void SetApplicationNameFromPath(const QString& executablePath) {
-    StoredApplicationName() = BaseNameWithoutExtension(executablePath);
+    StoredApplicationPath() = executablePath;
 }
 
 }  // namespace platform

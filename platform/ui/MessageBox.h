@@ -26,6 +26,9 @@ void ShowMessageBox(const MessageBoxRequest& request);
 
 // The executable's file name without directory and without extension.
 QString ApplicationName();
+// The folder that holds the executable.
+QString ApplicationDirectory();
+// Both of the above from the executable's path, in place of the running program's own.
 void SetApplicationNameFromPath(const QString& executablePath);
 
 }  // namespace platform

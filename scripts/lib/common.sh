@@ -10,6 +10,7 @@ QUORVEL_PACKAGES=(
     libcli11-dev nlohmann-json3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     iproute2 util-linux dpkg-dev
+    python3 lintian appstream desktop-file-utils
     libmosquitto-dev libtomlplusplus-dev mosquitto mosquitto-clients openssl systemd
 )
 

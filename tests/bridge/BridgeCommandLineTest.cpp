@@ -6,6 +6,7 @@
 
 #include <thread>
 
+#include "QuorvelVersion.h"
 #include "tests/support/SpawnedProcess.h"
 #include "tests/support/TemporaryDirectory.h"
 
@@ -45,7 +46,7 @@ class Listener {
 TEST(BridgeCommandLineTest, VersionAndHelpNeedNoConfiguration) {
     const ProcessOutcome version = RunProcess({ZR715_BRIDGE_PATH, "--version"});
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.out, std::string("zr715-bridge ") + QUORVEL_VERSION + "\n");
+    EXPECT_EQ(version.out, std::string("zr715-bridge ") + quorvel::kVersion + "\n");
     const ProcessOutcome help = RunProcess({ZR715_BRIDGE_PATH, "--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("--config"), std::string::npos);

@@ -54,8 +54,7 @@ TEST(BridgeInstallTest, ProgramExampleUnitAndManPageLandUnderThePrefix) {
     EXPECT_EQ(verified.exitCode, 0) << verified.out << verified.err;
     EXPECT_EQ(verified.err, "");
 
-    const std::string manPage = FileText(prefix.Path() / "share/man/man1/zr715-bridge.1");
-    EXPECT_TRUE(manPage.starts_with(".TH ZR715-BRIDGE 1"));
+    EXPECT_TRUE(fs::is_regular_file(prefix.Path() / "share/man/man1/zr715-bridge.1.gz"));
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
+#include "QuorvelVersion.h"
 #include "tests/support/SpawnedProcess.h"
 
 namespace {
@@ -41,33 +46,181 @@ std::string FileText(const fs::path& path) {
     return text.str();
 }
 
-TEST(InstallTest, PutsProgramsDesktopEntryAndIconUnderPrefix) {
-    TemporaryDirectory prefix;
-    ASSERT_FALSE(prefix.Path().empty());
-    const ProcessOutcome install =
-        RunProcess({CMAKE_COMMAND_PATH, "--install", QUORVEL_BUILD_DIR, "--prefix", prefix.Path()});
-    ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
+// Standard output of a shell command line run with `path` as its $1.
+std::string ShellOutput(const std::string& command, const fs::path& path) {
+    return RunProcess({"/bin/sh", "-c", command, "sh", path.string()}).out;
+}
 
-    for (const char* program : {"bin/Quorvel", "bin/zr715ctl", "bin/zr715-sim"}) {
+// A gzip file Debian accepts: gzip's magic, no time stamp, no stored file name.
+::testing::AssertionResult IsReproducibleGzip(const fs::path& path) {
+    const std::string bytes = FileText(path);
+    if (bytes.size() < 10 || bytes.compare(0, 2, "\x1f\x8b") != 0) {
+        return ::testing::AssertionFailure() << path << " is no gzip file";
+    }
+    constexpr char kStoredName = 0x08;
+    if ((bytes[3] & kStoredName) != 0 || bytes.compare(4, 4, std::string(4, '\0')) != 0) {
+        return ::testing::AssertionFailure() << path << " holds a file name or a time stamp";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// One install into a temporary prefix, shared by the checks of what it holds.
+class InstallTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        s_prefix = new TemporaryDirectory;
+        const ProcessOutcome install = RunProcess(
+            {CMAKE_COMMAND_PATH, "--install", QUORVEL_BUILD_DIR, "--prefix", s_prefix->Path()});
+        s_installOutput = install.out + install.err;
+        s_installed = install.exitCode == 0;
+    }
+    static void TearDownTestSuite() {
+        delete s_prefix;
+        s_prefix = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_FALSE(s_prefix->Path().empty());
+        ASSERT_TRUE(s_installed) << s_installOutput;
+    }
+
+    static fs::path Installed(const std::string& path) { return s_prefix->Path() / path; }
+
+  private:
+    static inline TemporaryDirectory* s_prefix = nullptr;
+    static inline std::string s_installOutput;
+    static inline bool s_installed = false;
+};
+
+TEST_F(InstallTest, PutsEachProgramWithItsManualPageUnderPrefix) {
+    for (const char* program : {"Quorvel", "zr715ctl", "zr715-sim"}) {
         SCOPED_TRACE(program);
-        const fs::path path = prefix.Path() / program;
+        const fs::path path = Installed("bin/") += program;
         ASSERT_TRUE(fs::is_regular_file(path));
         EXPECT_EQ(access(path.c_str(), X_OK), 0);
-    }
-    const fs::path icon = prefix.Path() / "share/icons/hicolor/64x64/apps/quorvel.png";
-    ASSERT_TRUE(fs::is_regular_file(icon));
-    EXPECT_EQ(FileText(icon).substr(1, 3), "PNG");
+        // Every program tells its version, the project's, without a display or a module.
+        const ProcessOutcome version = RunProcess({path.string(), "--version"});
+        EXPECT_EQ(version.exitCode, 0);
+        EXPECT_EQ(version.out, std::string(program) + " " + quorvel::kVersion + "\n");
 
-    const std::string entry = FileText(prefix.Path() / "share/applications/quorvel.desktop");
+        const fs::path page = Installed("share/man/man1/") += std::string(program) + ".1.gz";
+        ASSERT_TRUE(IsReproducibleGzip(page));
+        const std::string text = ShellOutput("gzip -dc -- \"$1\"", page);
+        EXPECT_NE(text.find(".SH NAME\n"), std::string::npos);
+        EXPECT_NE(text.find(std::string("\"Quorvel ") + quorvel::kVersion + "\""),
+                  std::string::npos)
+            << "the page names the version it documents";
+    }
+}
+
+TEST_F(InstallTest, PutsBashCompletionWhereBashCompletionLoadsItFrom) {
+    for (const char* program : {"zr715ctl", "zr715-sim"}) {
+        SCOPED_TRACE(program);
+        const std::string script =
+            FileText(Installed("share/bash-completion/completions/") += program);
+        EXPECT_NE(script.find(std::string(" ") + program + "\n"), std::string::npos)
+            << "the script registers a completion for " << program;
+    }
+}
+
+TEST_F(InstallTest, PutsDesktopEntryMetadataAndIconInEverySize) {
+    const std::string entry = FileText(Installed("share/applications/quorvel.desktop"));
     for (const char* line :
          {"[Desktop Entry]\n", "\nType=Application\n", "\nExec=Quorvel\n", "\nIcon=quorvel\n"}) {
         EXPECT_NE(entry.find(line), std::string::npos) << line;
     }
+    for (const int size : {16, 32, 48, 64, 128, 256}) {
+        SCOPED_TRACE(size);
+        const std::string side = std::to_string(size);
+        const std::string png =
+            FileText(Installed("share/icons/hicolor/" + side + "x" + side + "/apps/quorvel.png"));
+        ASSERT_GE(png.size(), 24u);
+        EXPECT_EQ(png.substr(1, 3), "PNG");
+        // The header's width and height, big-endian, as the folder says.
+        const auto dimension = [&](std::size_t at) {
+            return (static_cast<unsigned char>(png[at + 2]) << 8) |
+                   static_cast<unsigned char>(png[at + 3]);
+        };
+        EXPECT_EQ(dimension(16), size);
+        EXPECT_EQ(dimension(20), size);
+    }
+    const std::string svg = FileText(Installed("share/icons/hicolor/scalable/apps/quorvel.svg"));
+    EXPECT_NE(svg.find("<svg "), std::string::npos);
 
-    // The installed companion runs on its own: its help needs nothing from the build tree.
-    const ProcessOutcome help = RunProcess({(prefix.Path() / "bin/zr715ctl").string(), "--help"});
-    EXPECT_EQ(help.exitCode, 0);
-    EXPECT_NE(help.out.find("Exit status"), std::string::npos);
+    const std::string metainfo =
+        FileText(Installed("share/metainfo/" QUORVEL_APP_ID ".metainfo.xml"));
+    EXPECT_NE(metainfo.find("<id>" QUORVEL_APP_ID "</id>"), std::string::npos);
+    EXPECT_NE(metainfo.find("<launchable type=\"desktop-id\">quorvel.desktop</launchable>"),
+              std::string::npos);
+    EXPECT_NE(metainfo.find("<screenshot type=\"default\">"), std::string::npos);
+    EXPECT_NE(metainfo.find(std::string("<release version=\"") + quorvel::kVersion + "\""),
+              std::string::npos)
+        << "the newest release in the metadata is this version, with its notes";
+}
+
+TEST_F(InstallTest, PutsTheHelpPageWhereTheInstalledPanelLooksForIt) {
+    const fs::path page = (Installed("bin") / QUORVEL_HELP_PAGE_FROM_BINDIR).lexically_normal();
+    EXPECT_NE(FileText(page).find("<title>Quorvel help</title>"), std::string::npos) << page;
+    EXPECT_EQ(FileText(page.parent_path() / "panel.png").substr(1, 3), "PNG")
+        << "the picture the page shows";
+}
+
+TEST_F(InstallTest, PutsCopyrightChangelogAndLintianOverridesWhereDebianWantsThem) {
+    const std::string copyright = FileText(Installed("share/doc/quorvel/copyright"));
+    EXPECT_EQ(
+        copyright.rfind(
+            "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0),
+        0u);
+    EXPECT_NE(copyright.find("\nLicense: Expat\n Permission is hereby granted"), std::string::npos);
+
+    const fs::path changelog = Installed("share/doc/quorvel/changelog.Debian.gz");
+    ASSERT_TRUE(IsReproducibleGzip(changelog));
+    const std::string firstLine = ShellOutput("gzip -dc -- \"$1\" | head -n 1", changelog);
+    EXPECT_EQ(firstLine.rfind(std::string("quorvel (") + quorvel::kVersion + "-", 0), 0u)
+        << "the newest changelog entry is this version: " << firstLine;
+
+    // Each override says why, on the comment lines above it.
+    const std::string overrides = FileText(Installed("share/lintian/overrides/quorvel"));
+    std::istringstream lines(overrides);
+    std::string line;
+    bool reasonAbove = false;
+    while (std::getline(lines, line)) {
+        if (line.rfind("quorvel: ", 0) == 0) {
+            EXPECT_TRUE(reasonAbove) << line;
+        }
+        reasonAbove = line.rfind("# ", 0) == 0;
+    }
+}
+
+// The validators run when they are installed; scripts/test installs them.
+TEST_F(InstallTest, DesktopEntryAndMetadataPassTheirValidators) {
+    const struct {
+        const char* tool;
+        std::vector<std::string> arguments;
+    } checks[] = {
+        {"/usr/bin/desktop-file-validate", {Installed("share/applications/quorvel.desktop")}},
+        {"/usr/bin/appstreamcli",
+         {"validate", "--no-net", Installed("share/metainfo/" QUORVEL_APP_ID ".metainfo.xml")}},
+    };
+    int ran = 0;
+    for (const auto& check : checks) {
+        if (access(check.tool, X_OK) != 0) {
+            continue;
+        }
+        SCOPED_TRACE(check.tool);
+        std::vector<std::string> command{check.tool};
+        command.insert(command.end(), check.arguments.begin(), check.arguments.end());
+        const ProcessOutcome outcome = RunProcess(command);
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.out << outcome.err;
+        // Infos may stay (AppStream does not know the project's domain); nothing worse.
+        for (const char* finding : {"E: ", "W: ", "error:", "warning:"}) {
+            EXPECT_EQ((outcome.out + outcome.err).find(finding), std::string::npos)
+                << outcome.out << outcome.err;
+        }
+        ++ran;
+    }
+    if (ran == 0) {
+        GTEST_SKIP() << "neither desktop-file-validate nor appstreamcli is installed";
+    }
 }
 
 }  // namespace

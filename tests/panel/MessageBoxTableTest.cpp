@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <QCoreApplication>
 #include <functional>
 #include <new>
 
@@ -7,6 +6,7 @@
 #include "platform/ui/Help.h"
 #include "tests/panel/PanelHarness.h"
 #include "tests/panel/PanelKeys.h"
+#include "tests/support/HelpPlaces.h"
 
 namespace {
 
@@ -156,7 +156,8 @@ TEST(MessageBoxTableTest, WithTheSocketStartFailedThePanelStillOpensOffline) {
 
 // The caption of the boxes follows the executable's name; the window's caption does not.
 TEST(MessageBoxTableTest, ARenamedExecutableNamesTheBoxesAndTheHelpFile) {
-    platform::SetApplicationNameFromPath("/opt/plant/bin/Hall3Panel.EXE");
+    const HelpPlaces places(QStringLiteral("Hall3Panel.EXE"));
+    const QString expectedHelpFile = places.Write(QStringLiteral("Hall3Panel.HLP"));
     QString helpFile;
     platform::SetHelpLauncherHook([&](const QString& path) {
         helpFile = path;
@@ -172,9 +173,8 @@ TEST(MessageBoxTableTest, ARenamedExecutableNamesTheBoxesAndTheHelpFile) {
         p.OnExit();
     });
     platform::SetHelpLauncherHook({});
-    platform::SetApplicationNameFromPath(QCoreApplication::applicationFilePath());
     EXPECT_EQ(windowCaption, "ZR715 Quorvel 1.00");
-    EXPECT_EQ(helpFile, QCoreApplication::applicationDirPath() + "/Hall3Panel.HLP");
+    EXPECT_EQ(helpFile, expectedHelpFile);
     ASSERT_EQ(boxes.Boxes().size(), 2u);
     EXPECT_EQ(boxes.Boxes()[0].caption, "Hall3Panel");
     EXPECT_EQ(boxes.Boxes()[1].caption, "Hall3Panel");

@@ -3,8 +3,10 @@
 #include <vector>
 
 #include "platform/ui/Help.h"
+#include "res/HelpPage.h"
 #include "tests/panel/PanelHarness.h"
 #include "tests/panel/PanelKeys.h"
+#include "tests/support/HelpPlaces.h"
 
 namespace {
 
@@ -247,7 +249,9 @@ TEST(WindowKeyboardTest, ArrowsMoveTheFocusWithinTheButtonsGroup) {
     });
 }
 
-TEST(WindowKeyboardTest, F1AsksForHelpOnlyWithoutShiftCtrlOrAlt) {
+TEST(WindowKeyboardTest, F1OpensTheInstalledHelpPageOnlyWithoutShiftCtrlOrAlt) {
+    const HelpPlaces places(QStringLiteral("Quorvel"));
+    const QString helpPage = places.Write(QString::fromUtf8(res::kHelpPageFromExecutable));
     std::vector<QString> requests;
     platform::SetHelpLauncherHook([&](const QString& path) {
         requests.push_back(path);
@@ -269,9 +273,7 @@ TEST(WindowKeyboardTest, F1AsksForHelpOnlyWithoutShiftCtrlOrAlt) {
         EXPECT_EQ(p.result(), kNotEnded);
     });
     platform::SetHelpLauncherHook({});
-    const QString helpFile =
-        QApplication::applicationDirPath() + "/" + platform::ApplicationName() + ".HLP";
-    EXPECT_EQ(requests, (std::vector<QString>{helpFile, helpFile}));
+    EXPECT_EQ(requests, (std::vector<QString>{helpPage, helpPage}));
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 

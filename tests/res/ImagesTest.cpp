@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QProcess>
 #include <QSet>
 #include <QSize>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 namespace {
@@ -106,6 +111,53 @@ TEST(Images, IconImagesLoadWithTransparentCorners) {
         EXPECT_EQ(qAlpha(image.pixel(image.width() / 2, image.height() / 2)), 255);
     }
     EXPECT_EQ(sides, (QSet<int>{32, 16}));
+}
+
+// The desktop's icon in the theme's folders, beside the program's own pictures.
+TEST(Images, ThemeIconsHaveTheirFoldersSizeAndTransparentCorners) {
+    for (const int side : {16, 32, 48, 64, 128, 256}) {
+        SCOPED_TRACE(side);
+        const QImage icon(
+            QStringLiteral(RES_SOURCE_DIR "/hicolor/%1x%1/apps/quorvel.png").arg(side));
+        ASSERT_FALSE(icon.isNull());
+        EXPECT_EQ(icon.size(), QSize(side, side));
+        EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);
+        EXPECT_EQ(qAlpha(icon.pixel(side - 1, side - 1)), 0);
+        EXPECT_EQ(qAlpha(icon.pixel(side / 2, side / 2)), 255);
+    }
+    QFile svg(QStringLiteral(RES_SOURCE_DIR "/hicolor/scalable/apps/quorvel.svg"));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(svg.readAll().contains("viewBox=\"0 0 32 32\""));
+}
+
+// make_images.py draws every picture in the tree, byte for byte, on every run: nobody has
+// edited one by hand, and the script has not drifted from what is committed.
+TEST(Images, AreExactlyWhatMakeImagesDraws) {
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty()) {
+        GTEST_SKIP() << "python3 is not installed";
+    }
+    QTemporaryDir drawn;
+    ASSERT_TRUE(drawn.isValid());
+    QProcess script;
+    script.start(python, {QStringLiteral(RES_SOURCE_DIR "/make_images.py"), drawn.path()});
+    ASSERT_TRUE(script.waitForFinished(120000));
+    ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+
+    int compared = 0;
+    QDirIterator files(drawn.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        const QString name = QDir(drawn.path()).relativeFilePath(path);
+        SCOPED_TRACE(name.toStdString());
+        QFile committed(QStringLiteral(RES_SOURCE_DIR "/") + name);
+        ASSERT_TRUE(committed.open(QIODevice::ReadOnly));
+        QFile fresh(path);
+        ASSERT_TRUE(fresh.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(committed.readAll() == fresh.readAll());
+        ++compared;
+    }
+    EXPECT_EQ(compared, 9) << "the .ico, the logo, the SVG and six PNGs";
 }
 
 }  // namespace

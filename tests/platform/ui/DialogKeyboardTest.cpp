@@ -5,6 +5,7 @@
 #include "TestDialog.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/MessageBox.h"
+#include "tests/support/HelpPlaces.h"
 
 namespace ui_test {
 namespace {
@@ -126,12 +127,13 @@ TEST_F(DialogKeyboardTest, ArrowsOnAButtonMoveWithinItsGroupAndWrap) {
 }
 
 TEST_F(DialogKeyboardTest, F1AsksForHelpOnlyWithoutModifiers) {
+    const HelpPlaces places(QStringLiteral("Other.EXE"));
+    const QString helpFile = places.Write(QStringLiteral("Other.HLP"));
     std::vector<QString> requests;
     SetHelpLauncherHook([&](const QString& path) {
         requests.push_back(path);
         return true;
     });
-    SetApplicationNameFromPath("C:/Tools/Other.EXE");
     WithDialog([&] {
         for (Qt::KeyboardModifier modifier :
              {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier}) {
@@ -139,22 +141,26 @@ TEST_F(DialogKeyboardTest, F1AsksForHelpOnlyWithoutModifiers) {
         }
         PressKey(dialog, Qt::Key_F1);
     });
-    SetApplicationNameFromPath(QCoreApplication::applicationFilePath());
-    EXPECT_EQ(requests,
-              std::vector<QString>{QCoreApplication::applicationDirPath() + "/Other.HLP"});
+    EXPECT_EQ(requests, std::vector<QString>{helpFile});
 }
 
 TEST_F(DialogKeyboardTest, HelpThatCannotStartIsReportedOwnedByTheDialog) {
     std::vector<MessageBoxRequest> boxes;
     SetMessageBoxHook([&](const MessageBoxRequest& request) { boxes.push_back(request); });
     WithDialog([&] {
-        SetHelpLauncherHook([](const QString&) { return false; });
-        PressKey(dialog, Qt::Key_F1);
-        // Without a hook the real launcher looks for the file, which does not exist here.
-        SetHelpLauncherHook({});
-        SetApplicationNameFromPath("/nowhere/NoSuchHelpForThisTest");
-        dialog.OnHelp();
-        SetApplicationNameFromPath(QCoreApplication::applicationFilePath());
+        {
+            // A help file the desktop has no viewer for.
+            const HelpPlaces places(QStringLiteral("Viewerless"));
+            places.Write(QStringLiteral("Viewerless.HLP"));
+            SetHelpLauncherHook([](const QString&) { return false; });
+            PressKey(dialog, Qt::Key_F1);
+            SetHelpLauncherHook({});
+        }
+        {
+            // No help file at all: the real desktop is never asked.
+            const HelpPlaces places(QStringLiteral("NoSuchHelpForThisTest"));
+            dialog.OnHelp();
+        }
     });
     ASSERT_EQ(boxes.size(), 2u);
     for (const MessageBoxRequest& box : boxes) {
@@ -162,7 +168,7 @@ TEST_F(DialogKeyboardTest, HelpThatCannotStartIsReportedOwnedByTheDialog) {
         EXPECT_EQ(box.icon, MessageIcon::Exclamation);
         EXPECT_EQ(box.owner, &dialog);
     }
-    EXPECT_EQ(boxes[0].caption, ApplicationName());
+    EXPECT_EQ(boxes[0].caption, "Viewerless");
     EXPECT_EQ(boxes[1].caption, "NoSuchHelpForThisTest");
 }
 

@@ -8,21 +8,28 @@ namespace {
 
 using namespace platform;
 
-TEST(ApplicationNameTest, IsTheExecutablesBaseNameWithoutExtension) {
+TEST(ApplicationNameTest, IsTheExecutablesBaseNameWithoutExtensionAndItsFolder) {
     const struct {
         const char* path;
         const char* name;
+        const char* folder;
     } cases[] = {
-        {"C:/x/Other.EXE", "Other"},      {"C:\\Program Files\\ZR715\\Quorvel.EXE", "Quorvel"},
-        {"/usr/bin/Quorvel", "Quorvel"},  {"a.b.exe", "a.b"},
-        {"/opt/dotted.dir/Tool", "Tool"}, {"Quorvel", "Quorvel"},
+        {"C:/x/Other.EXE", "Other", "C:/x"},
+        {"C:\\Program Files\\ZR715\\Quorvel.EXE", "Quorvel", "C:\\Program Files\\ZR715"},
+        {"/usr/bin/Quorvel", "Quorvel", "/usr/bin"},
+        {"a.b.exe", "a.b", "."},
+        {"/opt/dotted.dir/Tool", "Tool", "/opt/dotted.dir"},
+        {"Quorvel", "Quorvel", "."},
+        {"/Quorvel", "Quorvel", "/"},
     };
     for (const auto& c : cases) {
         SetApplicationNameFromPath(c.path);
         EXPECT_EQ(ApplicationName(), c.name) << c.path;
+        EXPECT_EQ(ApplicationDirectory(), c.folder) << c.path;
     }
     SetApplicationNameFromPath(QCoreApplication::applicationFilePath());
     EXPECT_EQ(ApplicationName(), "platform_ui_dialog_test");
+    EXPECT_EQ(ApplicationDirectory(), QCoreApplication::applicationDirPath());
 }
 
 TEST(MessageBoxHookTest, SeesEveryBoxWithItsTextCaptionIconAndOwner) {
