@@ -206,7 +206,8 @@ TEST_F(ResponsivenessTest, ReplyLaterThanTheLimitNeverLandsOnALaterChannel) {
         EXPECT_EQ(p.GetItemText(Display(3).counter), "300");
         EXPECT_TRUE(p.m_bOnline);
     });
-    EXPECT_TRUE(ModuleReceived(kLogin + FullPollLines() + FullPollLines() + FullPollLines()));
+    EXPECT_TRUE(
+        ModuleReceived(kLogin + FullPollLines() + FullPollLines() + FullPollLines() + "quit\n"));
 }
 
 // A listener whose queue of connections is full: a new connection attempt stays unanswered.
