@@ -33,7 +33,7 @@ endforeach()
 install(FILES ${compressed_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # Bash completion, loaded by bash-completion the first time the command is completed.
-set(QUORVEL_COMPLETIONS zr715ctl zr715-sim)
+set(QUORVEL_COMPLETIONS zr715ctl zr715-sim zr715-bridge)
 list(TRANSFORM QUORVEL_COMPLETIONS PREPEND ${packaging_source}/completion/
   OUTPUT_VARIABLE completion_files)
 install(FILES ${completion_files}
