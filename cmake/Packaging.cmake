@@ -23,7 +23,7 @@ endfunction()
 
 # Manual pages, one per installed program: packaging/man/<program>.1.in. A new program adds
 # its name here.
-set(QUORVEL_MAN_PAGES Quorvel zr715ctl zr715-sim)
+set(QUORVEL_MAN_PAGES Quorvel zr715ctl zr715-sim zr715-bridge)
 set(compressed_pages)
 foreach(page IN LISTS QUORVEL_MAN_PAGES)
   configure_file(${packaging_source}/man/${page}.1.in ${packaging_build}/man/${page}.1 @ONLY)
@@ -33,7 +33,7 @@ endforeach()
 install(FILES ${compressed_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # Bash completion, loaded by bash-completion the first time the command is completed.
-set(QUORVEL_COMPLETIONS zr715ctl zr715-sim)
+set(QUORVEL_COMPLETIONS zr715ctl zr715-sim zr715-bridge)
 list(TRANSFORM QUORVEL_COMPLETIONS PREPEND ${packaging_source}/completion/
   OUTPUT_VARIABLE completion_files)
 install(FILES ${completion_files}
@@ -89,8 +89,9 @@ digital I/O module, switches its eight outputs and resets its counters over
 the module's TCP line protocol.
 .
 The package holds the desktop panel (Quorvel), a command-line companion for
-scripts and logging (zr715ctl) and a simulated module for trying both
-without hardware (zr715-sim).]=])
+scripts and logging (zr715ctl), a bridge that puts many modules on an MQTT
+broker, with its systemd unit (zr715-bridge), and a simulated module for
+trying them without hardware (zr715-sim).]=])
 set(CPACK_PACKAGE_INSTALL_DIRECTORY quorvel)
 set(CPACK_GENERATOR DEB)
 # Debug information stays in the build tree; the package carries the programs only.

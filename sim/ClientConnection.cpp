@@ -15,6 +15,8 @@ namespace {
 constexpr std::size_t kReadChunk = 64 * 1024;
 // Reads per readiness event, so one flooding client cannot starve the others.
 constexpr int kReadsPerEvent = 4;
+// Receive buffer of a connection no longer read (the kernel doubles it for bookkeeping).
+constexpr int kNotReadingReceiveBuffer = 4096;
 }  // namespace
 
 ClientConnection::ClientConnection(UniqueFd socket, SessionContext context, Clock::time_point now)
@@ -32,7 +34,10 @@ short ClientConnection::PollEvents() const {
     if (m_phase == Phase::Finished) {
         return 0;
     }
-    short events = !m_inputEnded && m_output.PendingBytes() < kMaxPendingOutput ? POLLIN : 0;
+    short events = m_inputEnded ? 0 : POLLIN;
+    if (m_phase == Phase::NotReading) {
+        events = POLLRDHUP;
+    }
     if (m_output.Blocked()) {
         events |= POLLOUT;
     }
@@ -47,6 +52,11 @@ std::optional<ClientConnection::Clock::time_point> ClientConnection::NextDeadlin
 }
 
 void ClientConnection::OnReadable(Clock::time_point now) {
+    if (m_phase == Phase::NotReading) {
+        // Polled for the hang-up alone: the client is gone, and what it sent stays unread.
+        Finish();
+        return;
+    }
     std::array<char, kReadChunk> buffer;
     for (int reads = 0; reads < kReadsPerEvent && m_phase != Phase::Finished; ++reads) {
         const ssize_t received = ::recv(Fd(), buffer.data(), buffer.size(), MSG_DONTWAIT);
@@ -73,9 +83,6 @@ void ClientConnection::OnReadable(Clock::time_point now) {
         m_context.transcript.Record(m_index, bytes);
         m_lines.Feed(bytes,
                      [&](const std::string& line, bool overLong) { OnLine(line, overLong, now); });
-        if (m_output.PendingBytes() >= kMaxPendingOutput) {
-            return;
-        }
     }
 }
 
@@ -83,11 +90,21 @@ void ClientConnection::OnLine(const std::string& line, bool overLong, Clock::tim
     if (m_phase == Phase::AwaitingPassword) {
         const Faults faults = m_context.settings.CurrentFaults();
         const bool accepted = !overLong && m_context.settings.PasswordMatches(line);
-        QueueReply(std::string(accepted ? kLoginAccepted : kLoginRefused), faults, now);
         m_phase = accepted ? Phase::LoggedIn : Phase::Refused;
+        if (accepted && faults.stopReading) {
+            StopReading();
+        }
+        QueueReply(std::string(accepted ? kLoginAccepted : kLoginRefused), faults, now);
     } else if (m_phase == Phase::LoggedIn) {
         OnCommand(line, overLong, now);
     }
+}
+
+void ClientConnection::StopReading() {
+    m_phase = Phase::NotReading;
+    // Unread bytes then fill the small buffer at once and the client's sends stall.
+    ::setsockopt(Fd(), SOL_SOCKET, SO_RCVBUF, &kNotReadingReceiveBuffer,
+                 sizeof kNotReadingReceiveBuffer);
 }
 
 void ClientConnection::OnCommand(const std::string& line, bool overLong, Clock::time_point now) {
@@ -112,26 +129,41 @@ void ClientConnection::OnCommand(const std::string& line, bool overLong, Clock::
         if (faults.oversizeReply && reply->size() < kOversizeReplyLength) {
             reply->resize(kOversizeReplyLength, kOversizePadding);
         }
-        QueueReply(std::move(*reply), faults, now);
+        QueueReply(
+            std::move(*reply), faults, now,
+            overLong ? std::chrono::milliseconds::zero() : m_context.settings.ReplyDelay(line));
     }
     if (faults.closeAfterCommands > 0 && m_commands >= faults.closeAfterCommands) {
         EndAfterReplies(faults);
     }
 }
 
-void ClientConnection::QueueReply(std::string text, const Faults& faults, Clock::time_point now) {
+void ClientConnection::QueueReply(std::string text, const Faults& faults, Clock::time_point now,
+                                  std::chrono::milliseconds extraDelay) {
     text += m_context.settings.LineEnding();
-    const Clock::time_point due = now + faults.replyDelay;
-    if (!faults.dribble) {
-        m_output.Push(std::move(text), due);
+    Queue(std::move(text), now + faults.replyDelay + extraDelay,
+          faults.dribble ? kDribblePause : Clock::duration::zero(), now);
+}
+
+void ClientConnection::Queue(std::string bytes, Clock::time_point due, Clock::duration pace,
+                             Clock::time_point now) {
+    m_output.Push(std::move(bytes), due, pace);
+    if (m_output.Footprint() <= kMaxPendingOutput) {
         return;
     }
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        m_output.Push(std::string(1, text[i]), due + kDribblePause * static_cast<int>(i));
+    // Whatever the socket takes now leaves the queue; a client that lets the rest pile up
+    // does not read, and keeping all of it for it could exhaust memory.
+    if (!m_output.WriteDue(Fd(), now)) {
+        Finish();
+    } else if (m_output.Footprint() > kMaxPendingOutput) {
+        CloseNow(CloseKind::Reset, now);
     }
 }
 
 void ClientConnection::EndAfterReplies(const Faults& faults) {
+    if (!IsOpen()) {
+        return;
+    }
     m_phase = Phase::Ending;
     m_endKind = faults.resetInsteadOfClose ? CloseKind::Reset : CloseKind::Graceful;
 }
@@ -157,7 +189,7 @@ void ClientConnection::Service(Clock::time_point now) {
 
 void ClientConnection::SendRaw(const std::string& bytes, Clock::time_point now) {
     if (IsOpen()) {
-        m_output.Push(bytes, now);
+        Queue(bytes, now, Clock::duration::zero(), now);
         Service(now);
     }
 }

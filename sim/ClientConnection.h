@@ -34,6 +34,7 @@ class ClientConnection {
     int Fd() const { return m_socket.Get(); }
     short PollEvents() const;
     std::optional<Clock::time_point> NextDeadline() const;
+    // The socket is readable, or the client hung up or failed.
     void OnReadable(Clock::time_point now);
     // Writes what is due and finishes a close in progress.
     void Service(Clock::time_point now);
@@ -45,11 +46,26 @@ class ClientConnection {
     bool Finished() const { return m_phase == Phase::Finished; }
 
   private:
-    enum class Phase { AwaitingPassword, Refused, LoggedIn, Ending, Draining, Finished };
+    enum class Phase {
+        AwaitingPassword,
+        Refused,
+        LoggedIn,
+        NotReading,  // logged in, and the faults say to read nothing more
+        Ending,
+        Draining,
+        Finished
+    };
 
     void OnLine(const std::string& line, bool overLong, Clock::time_point now);
+    void StopReading();
     void OnCommand(const std::string& line, bool overLong, Clock::time_point now);
-    void QueueReply(std::string text, const Faults& faults, Clock::time_point now);
+    // `extraDelay`: on top of the faults' reply delay.
+    void QueueReply(std::string text, const Faults& faults, Clock::time_point now,
+                    std::chrono::milliseconds extraDelay = {});
+    // Queues bytes to go out at `due` (see OutgoingQueue::Push); drops the client when its
+    // waiting output passes kMaxPendingOutput.
+    void Queue(std::string bytes, Clock::time_point due, Clock::duration pace,
+               Clock::time_point now);
     void EndAfterReplies(const Faults& faults);
     void CloseNow(CloseKind kind, Clock::time_point now);
     void Finish();

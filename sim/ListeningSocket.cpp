@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include <cerrno>
@@ -11,7 +12,13 @@ namespace zr715sim {
 
 namespace {
 
-constexpr int kBacklog = 16;
+// A thousand clients connecting at once all wait their turn instead of having their SYNs
+// dropped and retried seconds later. The kernel caps it at net.core.somaxconn.
+constexpr int kBacklog = 4096;
+// Segments no larger than on Ethernet, where the module lives. Loopback's 64 KiB segments
+// make the kernel size every socket's buffers at megabytes, so a client that stops reading
+// would take megabytes of replies before any wait in our queue.
+constexpr int kMaxSegmentSize = 1460;
 
 UniqueFd Fail(std::string* error, const std::string& what, int code) {
     if (error) {
@@ -40,6 +47,8 @@ UniqueFd OpenListeningSocket(const std::string& address, std::uint16_t port,
     // A restarted simulator can take its port again while old connections time out.
     const int on = 1;
     ::setsockopt(listener.Get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    // Set before listen(): the size offered in the handshake, and taken by every accepted socket.
+    ::setsockopt(listener.Get(), IPPROTO_TCP, TCP_MAXSEG, &kMaxSegmentSize, sizeof kMaxSegmentSize);
     const std::string where = address + ":" + std::to_string(port);
     if (::bind(listener.Get(), reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
         return Fail(error, "bind " + where, errno);

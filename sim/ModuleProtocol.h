@@ -26,10 +26,12 @@ inline constexpr std::size_t kMaxLineLength = 4096;
 inline constexpr std::size_t kOversizeReplyLength = 300;
 inline constexpr char kOversizePadding = '#';
 inline constexpr std::chrono::milliseconds kDribblePause{10};
-// Received bytes recorded across all connections; later bytes are counted but not kept.
+// Received bytes recorded across all connections, and per connection; later ones are not kept.
 inline constexpr std::size_t kTranscriptLimit = 8 * 1024 * 1024;
-// While this much output waits for a client that does not read, its input is not read either.
-inline constexpr std::size_t kMaxPendingOutput = 1024 * 1024;
+// A client whose waiting output takes more than this (bytes and bookkeeping, past what its
+// socket buffers hold) is dropped with a reset: it does not read, or it asks far faster than
+// delayed or dribbled replies go out.
+inline constexpr std::size_t kMaxPendingOutput = 64 * 1024;
 // After a graceful close, how long the client's last bytes are still read before the socket goes.
 inline constexpr std::chrono::milliseconds kCloseDrainTime{1000};
 inline constexpr std::chrono::seconds kDemoTick{1};

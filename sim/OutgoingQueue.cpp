@@ -7,7 +7,7 @@
 
 namespace zr715sim {
 
-void OutgoingQueue::Push(std::string bytes, Clock::time_point due) {
+void OutgoingQueue::Push(std::string bytes, Clock::time_point due, Clock::duration pace) {
     if (bytes.empty()) {
         return;
     }
@@ -15,16 +15,17 @@ void OutgoingQueue::Push(std::string bytes, Clock::time_point due) {
         due = std::max(due, m_pieces.back().due);
     }
     m_pendingBytes += bytes.size();
-    m_pieces.push_back({std::move(bytes), 0, due});
+    m_pieces.push_back({std::move(bytes), 0, due, pace});
 }
 
 bool OutgoingQueue::WriteDue(int fd, Clock::time_point now) {
     m_blocked = false;
     while (!m_pieces.empty() && m_pieces.front().due <= now) {
         Piece& piece = m_pieces.front();
+        const bool paced = piece.pace > Clock::duration::zero();
+        const std::size_t length = paced ? 1 : piece.bytes.size() - piece.sent;
         const ssize_t written =
-            ::send(fd, piece.bytes.data() + piece.sent, piece.bytes.size() - piece.sent,
-                   MSG_NOSIGNAL | MSG_DONTWAIT);
+            ::send(fd, piece.bytes.data() + piece.sent, length, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (written < 0) {
             if (errno == EINTR) {
                 continue;
@@ -37,11 +38,19 @@ bool OutgoingQueue::WriteDue(int fd, Clock::time_point now) {
         }
         piece.sent += static_cast<std::size_t>(written);
         m_pendingBytes -= static_cast<std::size_t>(written);
-        if (piece.sent < piece.bytes.size()) {
+        const bool done = piece.sent == piece.bytes.size();
+        if (!done && !paced) {
             m_blocked = true;
             return true;
         }
-        m_pieces.pop_front();
+        const Clock::duration pause = piece.pace;
+        if (done) {
+            m_pieces.pop_front();
+        }
+        if (paced && !m_pieces.empty()) {
+            // The next byte, of this piece or the next one, waits out the pause.
+            m_pieces.front().due = std::max(m_pieces.front().due, now + pause);
+        }
     }
     return true;
 }
@@ -51,6 +60,10 @@ std::optional<OutgoingQueue::Clock::time_point> OutgoingQueue::NextDue() const {
         return std::nullopt;
     }
     return m_pieces.front().due;
+}
+
+std::size_t OutgoingQueue::Footprint() const {
+    return m_pendingBytes + m_pieces.size() * sizeof(Piece);
 }
 
 void OutgoingQueue::Clear() {

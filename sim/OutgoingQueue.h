@@ -13,14 +13,16 @@ class OutgoingQueue {
     using Clock = std::chrono::steady_clock;
 
     // `bytes` go out at `due`, or right after everything queued earlier if that is later.
-    void Push(std::string bytes, Clock::time_point due);
-    // Sends every piece that is due, one send per piece. Returns false when the socket failed.
+    // With a `pace`, they go one byte per send with that pause before each next byte.
+    void Push(std::string bytes, Clock::time_point due, Clock::duration pace = {});
+    // Sends what is due. Returns false when the socket failed.
     bool WriteDue(int fd, Clock::time_point now);
     // When the next piece is due; nullopt when nothing waits or the socket must drain first.
     std::optional<Clock::time_point> NextDue() const;
     bool Blocked() const { return m_blocked; }
     bool Empty() const { return m_pieces.empty(); }
-    std::size_t PendingBytes() const { return m_pendingBytes; }
+    // The memory the waiting output takes: its bytes and the bookkeeping of every piece.
+    std::size_t Footprint() const;
     void Clear();
 
   private:
@@ -28,6 +30,7 @@ class OutgoingQueue {
         std::string bytes;
         std::size_t sent = 0;
         Clock::time_point due;
+        Clock::duration pace;
     };
     std::deque<Piece> m_pieces;
     std::size_t m_pendingBytes = 0;

@@ -15,6 +15,14 @@
 
 namespace zr715sim {
 
+namespace {
+// How long the listener rests after accept() found no descriptor free.
+constexpr std::chrono::milliseconds kAcceptPause{100};
+// Replies are a few bytes each: a send buffer left to grow on its own takes tens of thousands
+// of them from a client that stops reading before our queue sees any of them wait.
+constexpr int kSendBuffer = 16 * 1024;
+}  // namespace
+
 ServingLoop::ServingLoop(UniqueFd listener, SessionContext context, bool demo)
     : m_listener(std::move(listener)), m_context(context), m_demo(demo) {}
 
@@ -89,7 +97,9 @@ void ServingLoop::Run() {
         }
         fds.clear();
         fds.push_back({m_wakeRead.Get(), POLLIN, 0});
-        fds.push_back({m_listener.Get(), POLLIN, 0});
+        // A negative descriptor is skipped by poll(): a pending connection it cannot take
+        // would otherwise wake it again at once.
+        fds.push_back({m_acceptPausedUntil ? -1 : m_listener.Get(), POLLIN, 0});
         for (const auto& connection : m_connections) {
             fds.push_back({connection->Fd(), connection->PollEvents(), 0});
         }
@@ -100,7 +110,7 @@ void ServingLoop::Run() {
         const Clock::time_point now = Clock::now();
         if (ready > 0) {
             for (std::size_t i = 0; i < m_connections.size(); ++i) {
-                if (fds[i + 2].revents & (POLLIN | POLLHUP | POLLERR)) {
+                if (fds[i + 2].revents & (POLLIN | POLLRDHUP | POLLHUP | POLLERR)) {
                     m_connections[i]->OnReadable(now);
                 }
             }
@@ -111,9 +121,10 @@ void ServingLoop::Run() {
         for (const auto& connection : m_connections) {
             connection->Service(now);
         }
-        std::erase_if(m_connections, [](const auto& c) { return c->Finished(); });
+        const std::size_t ended =
+            std::erase_if(m_connections, [](const auto& c) { return c->Finished(); });
         HandleRequests(now);
-        if (ready > 0 && (fds[1].revents & POLLIN)) {
+        if (Accepting(now, ended) && ready > 0 && (fds[1].revents & POLLIN)) {
             AcceptClients(now);
         }
         while (m_demo && now >= m_nextDemoTick) {
@@ -167,14 +178,25 @@ void ServingLoop::AcceptClients(Clock::time_point now) {
             if (errno == EINTR || errno == ECONNABORTED) {
                 continue;
             }
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                m_acceptPausedUntil = now + kAcceptPause;
+            }
             return;
         }
         // Every reply, and every dribbled byte, leaves in a segment of its own.
         const int on = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &kSendBuffer, sizeof kSendBuffer);
         m_connections.push_back(std::make_unique<ClientConnection>(UniqueFd(fd), m_context, now));
         m_connections.back()->Service(now);
     }
+}
+
+bool ServingLoop::Accepting(Clock::time_point now, std::size_t ended) {
+    if (m_acceptPausedUntil && (ended > 0 || now >= *m_acceptPausedUntil)) {
+        m_acceptPausedUntil.reset();
+    }
+    return !m_acceptPausedUntil;
 }
 
 void ServingLoop::PublishCounts() {
@@ -189,6 +211,9 @@ int ServingLoop::PollTimeout(Clock::time_point now) const {
     std::optional<Clock::time_point> earliest;
     if (m_demo) {
         earliest = m_nextDemoTick;
+    }
+    if (m_acceptPausedUntil && (!earliest || *m_acceptPausedUntil < *earliest)) {
+        earliest = m_acceptPausedUntil;
     }
     for (const auto& connection : m_connections) {
         const auto deadline = connection->NextDeadline();

@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,6 +51,7 @@ class ServingLoop {
     void DrainWakePipe();
     void HandleRequests(Clock::time_point now);
     void AcceptClients(Clock::time_point now);
+    bool Accepting(Clock::time_point now, std::size_t ended);
     void PublishCounts();
     int PollTimeout(Clock::time_point now) const;
 
@@ -60,6 +62,8 @@ class ServingLoop {
     const bool m_demo;
     Clock::time_point m_nextDemoTick;
     std::int64_t m_demoTick = 0;
+    // Out of descriptors: the listener is left alone until then, or until a connection ends.
+    std::optional<Clock::time_point> m_acceptPausedUntil;
     std::vector<std::unique_ptr<ClientConnection>> m_connections;
     std::thread m_thread;
 

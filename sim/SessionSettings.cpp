@@ -31,4 +31,20 @@ std::optional<std::string> SessionSettings::FindReply(const std::string& command
     return found->second;
 }
 
+void SessionSettings::SetReplyDelay(const std::string& commandLine,
+                                    std::chrono::milliseconds delay) {
+    std::lock_guard lock(m_mutex);
+    if (delay <= std::chrono::milliseconds::zero()) {
+        m_replyDelays.erase(commandLine);
+    } else {
+        m_replyDelays[commandLine] = delay;
+    }
+}
+
+std::chrono::milliseconds SessionSettings::ReplyDelay(const std::string& commandLine) const {
+    std::lock_guard lock(m_mutex);
+    const auto found = m_replyDelays.find(commandLine);
+    return found == m_replyDelays.end() ? std::chrono::milliseconds::zero() : found->second;
+}
+
 }  // namespace zr715sim

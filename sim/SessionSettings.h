@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -22,6 +23,9 @@ class SessionSettings {
     void SetFaults(const Faults& faults);
     void SetReply(const std::string& commandLine, const std::string& replyText);
     std::optional<std::string> FindReply(const std::string& commandLine) const;
+    // A delay of zero clears the line's delay.
+    void SetReplyDelay(const std::string& commandLine, std::chrono::milliseconds delay);
+    std::chrono::milliseconds ReplyDelay(const std::string& commandLine) const;  // 0 if none
 
   private:
     const std::string m_password;
@@ -29,6 +33,7 @@ class SessionSettings {
     mutable std::mutex m_mutex;
     Faults m_faults;
     std::map<std::string, std::string> m_replies;
+    std::map<std::string, std::chrono::milliseconds> m_replyDelays;
 };
 
 }  // namespace zr715sim

@@ -10,6 +10,7 @@ namespace zr715sim {
 Simulator::Simulator(SimulatorOptions options)
     : m_options(std::move(options)),
       m_settings(m_options.password, m_options.crlf, m_options.faults),
+      m_transcript(m_options.recordTranscript),
       m_port(m_options.port) {}
 
 Simulator::~Simulator() {
@@ -79,6 +80,10 @@ std::uint32_t Simulator::Counter(int channel) const {
 
 void Simulator::SetReply(const std::string& commandLine, const std::string& replyText) {
     m_settings.SetReply(commandLine, replyText);
+}
+
+void Simulator::SetReplyDelay(const std::string& commandLine, std::chrono::milliseconds delay) {
+    m_settings.SetReplyDelay(commandLine, delay);
 }
 
 void Simulator::SendRaw(const std::string& bytes) {

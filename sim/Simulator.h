@@ -41,16 +41,21 @@ class Simulator {
     // Reply `replyText` (line ending added by the simulator) whenever the command line
     // `commandLine` (without its LF) arrives after login, instead of the normal answer.
     void SetReply(const std::string& commandLine, const std::string& replyText);
+    // Holds back the reply to the command line `commandLine` (without its LF), after login, by
+    // `delay` on top of any reply delay of the faults. Replies queued behind it wait for it:
+    // the module answers in order. A delay of zero clears it.
+    void SetReplyDelay(const std::string& commandLine, std::chrono::milliseconds delay);
     // Writes raw bytes to every open connection, behind any reply still waiting to go out.
     // The calls below that touch connections return once the serving thread has acted.
     void SendRaw(const std::string& bytes);
     void CloseConnections();  // close (or reset, per faults) every open connection
     void ResetConnections();  // RST every open connection
 
-    // Every byte received, all connections, arrival order. At most kTranscriptLimit (8 MiB) is
-    // kept in all; later bytes are still served but no longer recorded.
+    // Every byte received, all connections, arrival order, when the options record it. At most
+    // kTranscriptLimit (8 MiB) is kept in all; later bytes are still served but not recorded.
     std::string Transcript() const;
-    std::vector<std::string> ConnectionTranscripts() const;  // one per accepted connection
+    // One per accepted connection, while their records together stay within kTranscriptLimit.
+    std::vector<std::string> ConnectionTranscripts() const;
     bool WaitForTranscript(const std::function<bool(const std::string&)>& done,
                            std::chrono::milliseconds timeout) const;  // condition-variable wait
     int ConnectionCount() const;                                      // accepted so far

@@ -17,6 +17,9 @@ struct Faults {
     // > 0: after answering this many command lines after the login, close the connection
     int closeAfterCommands = 0;
     bool resetInsteadOfClose = false;  // closing sends a TCP RST (SO_LINGER 0) instead of FIN
+    // After the login, read nothing more from the connection, whose receive buffer is made
+    // small: a client writing to it soon finds its sends blocked.
+    bool stopReading = false;
 };
 
 struct SimulatorOptions {
@@ -26,6 +29,8 @@ struct SimulatorOptions {
     bool crlf = false;                        // end replies with CR LF instead of LF
     // Inputs change on their own: input n toggles every n seconds, counters count rising edges.
     bool demo = false;
+    // Keep what clients send for Transcript() and its kin; off, nothing is kept per connection.
+    bool recordTranscript = true;
     Faults faults;
 };
 

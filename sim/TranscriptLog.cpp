@@ -1,30 +1,34 @@
 #include "sim/TranscriptLog.h"
 
-#include <algorithm>
-
 #include "sim/ModuleProtocol.h"
 
 namespace zr715sim {
 
 std::size_t TranscriptLog::AddConnection() {
     std::lock_guard lock(m_mutex);
-    m_perConnection.emplace_back();
+    if (m_recording && m_perConnectionSize + sizeof(std::string) <= kTranscriptLimit) {
+        m_perConnection.emplace_back();
+        m_perConnectionSize += sizeof(std::string);
+    }
     m_changed.notify_all();
-    return m_perConnection.size() - 1;
+    return m_connections++;
 }
 
 void TranscriptLog::Record(std::size_t connection, std::string_view bytes) {
-    std::lock_guard lock(m_mutex);
-    if (connection >= m_perConnection.size()) {
+    if (!m_recording) {
         return;
     }
-    const std::size_t room = kTranscriptLimit - std::min(kTranscriptLimit, m_all.size());
-    const std::string_view kept = bytes.substr(0, std::min(room, bytes.size()));
+    std::lock_guard lock(m_mutex);
+    const std::string_view kept = bytes.substr(0, kTranscriptLimit - m_all.size());
     if (kept.empty()) {
         return;
     }
     m_all.append(kept);
-    m_perConnection[connection].append(kept);
+    if (connection < m_perConnection.size()) {
+        const std::string_view own = kept.substr(0, kTranscriptLimit - m_perConnectionSize);
+        m_perConnection[connection].append(own);
+        m_perConnectionSize += own.size();
+    }
     m_changed.notify_all();
 }
 
@@ -40,7 +44,7 @@ std::vector<std::string> TranscriptLog::ConnectionTranscripts() const {
 
 std::size_t TranscriptLog::ConnectionCount() const {
     std::lock_guard lock(m_mutex);
-    return m_perConnection.size();
+    return m_connections;
 }
 
 bool TranscriptLog::WaitFor(const std::function<bool(const std::string&)>& done,

@@ -11,11 +11,13 @@
 #include <string>
 
 #include "QuorvelVersion.h"
+#include "sim/DescriptorLimit.h"
 #include "sim/Simulator.h"
 
 namespace {
 
 constexpr std::size_t kGeneratedPasswordLength = 6;
+constexpr int kBadArguments = 2;  // exit status
 
 std::string RandomPassword() {
     static constexpr std::string_view kAlphabet = "abcdefghijkmnpqrstuvwxyz23456789";
@@ -38,6 +40,7 @@ void AddOptions(CLI::App& app, zr715sim::SimulatorOptions& options, bool& static
                    "password the login must match (default: a random one, printed at start)");
     app.add_flag("--crlf", options.crlf, "end replies with CR LF instead of LF");
     app.add_option("--listen", options.listenAddress, "IPv4 address to listen on")
+        ->check(CLI::ValidIPV4)
         ->type_name("ADDRESS")
         ->capture_default_str();
     app.add_flag("--static", staticInputs,
@@ -58,6 +61,9 @@ void AddOptions(CLI::App& app, zr715sim::SimulatorOptions& options, bool& static
         ->check(CLI::NonNegativeNumber);
     app.add_flag("--reset", faults.resetInsteadOfClose,
                  "fault: end connections with a TCP reset instead of a close");
+    app.add_flag("--stop-reading", faults.stopReading,
+                 "fault: after the login, read nothing more from the connection (its receive "
+                 "buffer is made small, so a writing client soon blocks)");
 }
 
 }  // namespace
@@ -69,16 +75,24 @@ int main(int argc, char** argv) {
     int replyDelayMs = 0;
     AddOptions(app, options, staticInputs, replyDelayMs);
     app.set_version_flag("--version", std::string("zr715-sim ") + quorvel::kVersion);
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        // --help arrives this way too, and exits 0; CLI11's own codes for the rest tell
+        // a script nothing more than "bad arguments".
+        return app.exit(error) == 0 ? 0 : kBadArguments;
+    }
 
     if (options.password.find_first_of("\r\n") != std::string::npos) {
         std::cerr << "zr715-sim: the password cannot hold a line break\n";
-        return 2;
+        return kBadArguments;
     }
     if (options.password.empty() && app.count("--password") == 0) {
         options.password = RandomPassword();
     }
     options.demo = !staticInputs;
+    // Nobody can read a transcript from here, and a long run must not grow with every session.
+    options.recordTranscript = false;
     options.faults.replyDelay = std::chrono::milliseconds{replyDelayMs};
 
     // A client that vanishes must not end the process; SIGINT and SIGTERM are taken by
@@ -94,8 +108,12 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    zr715sim::Simulator simulator(options);
+    // Every client takes a descriptor; the usual soft limit of 1024 is too few for a rig.
     std::string error;
+    if (!zr715sim::RaiseDescriptorLimit(&error)) {
+        std::cerr << "zr715-sim: cannot raise the descriptor limit: " << error << '\n';
+    }
+    zr715sim::Simulator simulator(options);
     if (!simulator.Start(&error)) {
         std::cerr << "zr715-sim: " << error << '\n';
         return 1;

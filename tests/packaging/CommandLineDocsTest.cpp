@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/SpawnedProcess.h"
+#include "tests/support/TemporaryDirectory.h"
 
 // The manual pages and the bash completion are written by hand from what the programs'
 // --help lists. These tests read --help and fail as soon as an option or a command is added
@@ -25,6 +26,7 @@ struct Program {
 const Program kQuorvel{"Quorvel", QUORVEL_PATH};
 const Program kCtl{"zr715ctl", ZR715CTL_PATH};
 const Program kSim{"zr715-sim", ZR715_SIM_PATH};
+const Program kBridge{"zr715-bridge", ZR715_BRIDGE_PATH};
 
 std::string FileText(const std::string& path) {
     std::ifstream file(path);
@@ -115,7 +117,7 @@ Words ManualPageEntries(const std::string& page) {
 }
 
 TEST(ManualPageTest, GivesEveryOptionAndCommandOfHelpAnEntry) {
-    for (const Program& program : {kQuorvel, kCtl, kSim}) {
+    for (const Program& program : {kQuorvel, kCtl, kSim, kBridge}) {
         SCOPED_TRACE(program.name);
         const Words entries = ManualPageEntries(FileText(MAN_PAGE_DIR "/" + program.name + ".1"));
         const HelpListing help = HelpOf(program);
@@ -163,7 +165,7 @@ Words LongOptions(const Words& options) {
 }
 
 TEST(CompletionTest, OffersEveryLongOptionAndCommandOfHelp) {
-    for (const Program& program : {kCtl, kSim}) {
+    for (const Program& program : {kCtl, kSim, kBridge}) {
         SCOPED_TRACE(program.name);
         const HelpListing help = HelpOf(program);
         ASSERT_TRUE(help.options.contains("--version")) << "--help was read";
@@ -207,6 +209,11 @@ TEST(CompletionTest, OffersTheArgumentsOfEachPlace) {
     }
     EXPECT_EQ(Completions(kSim, {"--port", ""}), Words{});
     EXPECT_EQ(Completions(kSim, {"--re"}), (Words{"--reply-delay-ms", "--reset"}));
+
+    const TemporaryDirectory folder;
+    const std::string config = folder.Write("plant.toml", "").string();
+    EXPECT_EQ(Completions(kBridge, {"--config", config.substr(0, config.size() - 5)}),
+              Words{config});
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "tests/panel/PanelHarness.h"
 #include "tests/panel/PanelKeys.h"
 #include "tests/support/HelpPlaces.h"
+#include "tests/support/ScopedTestHooks.h"
 
 namespace {
 
@@ -116,7 +117,8 @@ TEST(MessageBoxTableTest, EveryMessageShowsItsTextCaptionIconAndOwner) {
     ASSERT_NE(situation.closedPort, 0);
     for (const BoxCase& c : kBoxCases) {
         SCOPED_TRACE(c.name);
-        platform::ResetSocketLibraryForTests();
+        const testsupport::ScopedSocketLibrary socketLibrary;
+        const testsupport::ScopedHelpLauncher helpLauncher;
         if (c.beforeRun) {
             c.beforeRun();
         }
@@ -126,8 +128,6 @@ TEST(MessageBoxTableTest, EveryMessageShowsItsTextCaptionIconAndOwner) {
         boxes.OnShow(
             [&](const platform::MessageBoxRequest&) { panelOnScreenAtBox = panel.isVisible(); });
         RunPanel(panel, [&](CIoPanelDlg&) { c.act(panel, situation); });
-        platform::SetHelpLauncherHook({});
-        platform::ResetSocketLibraryForTests();
 
         ASSERT_EQ(boxes.Boxes().size(), 1u);
         const platform::MessageBoxRequest& box = boxes.Boxes().front();
@@ -141,13 +141,11 @@ TEST(MessageBoxTableTest, EveryMessageShowsItsTextCaptionIconAndOwner) {
 }
 
 TEST(MessageBoxTableTest, WithTheSocketStartFailedThePanelStillOpensOffline) {
-    platform::ResetSocketLibraryForTests();
-    platform::SetSocketLibraryTestControls({.failStartup = true});
+    const testsupport::ScopedSocketLibrary failing({.failStartup = true});
     MessageBoxRecorder boxes;
     CIoPanelDlg panel;
     bool shown = false;
     RunPanel(panel, [&](CIoPanelDlg& p) { shown = p.isVisible(); });
-    platform::ResetSocketLibraryForTests();
     EXPECT_TRUE(shown);
     EXPECT_FALSE(panel.m_bOnline);
     EXPECT_FALSE(panel.m_bPolling);
@@ -159,7 +157,7 @@ TEST(MessageBoxTableTest, ARenamedExecutableNamesTheBoxesAndTheHelpFile) {
     const HelpPlaces places(QStringLiteral("Hall3Panel.EXE"));
     const QString expectedHelpFile = places.Write(QStringLiteral("Hall3Panel.HLP"));
     QString helpFile;
-    platform::SetHelpLauncherHook([&](const QString& path) {
+    const testsupport::ScopedHelpLauncher helpLauncher([&](const QString& path) {
         helpFile = path;
         return false;
     });
@@ -172,7 +170,6 @@ TEST(MessageBoxTableTest, ARenamedExecutableNamesTheBoxesAndTheHelpFile) {
         p.SetItemText(res::IDC_PORT, "");
         p.OnExit();
     });
-    platform::SetHelpLauncherHook({});
     EXPECT_EQ(windowCaption, "ZR715 Quorvel 1.00");
     EXPECT_EQ(helpFile, expectedHelpFile);
     ASSERT_EQ(boxes.Boxes().size(), 2u);

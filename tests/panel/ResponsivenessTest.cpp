@@ -177,6 +177,39 @@ TEST_F(ResponsivenessTest, SilentModuleDuringConnectLeavesTheWindowLiveAndEscClo
     EXPECT_LT(Clock::now() - pressed, 500ms);
 }
 
+// One reply well past its limit, then prompt ones: the late one is dropped when it comes, and
+// every later channel shows its own values, in this poll and the next. (The margin past the
+// limit keeps a loaded machine's late timer from taking the reply in time after all.)
+TEST_F(ResponsivenessTest, ReplyLaterThanTheLimitNeverLandsOnALaterChannel) {
+    StartModule();
+    for (int channel = 1; channel <= 8; ++channel) {
+        Module().SetInput(channel, channel % 2 == 1);
+        Module().SetCounter(channel, 100 * channel);
+    }
+    CIoPanelDlg panel;
+    RunPanel(panel, [&](CIoPanelDlg& p) {
+        Connect(p);
+        ASSERT_TRUE(p.m_bOnline);
+        Module().SetReplyDelay("get_input2", 1800ms);
+        ClickAndWait(p, res::IDC_REFRESH);
+        Module().SetReplyDelay("get_input2", 0ms);
+        EXPECT_EQ(p.GetItemText(Display(2).state), "OFF");  // no reply: shown as ever
+        EXPECT_EQ(p.GetItemText(Display(2).counter), "200");
+        for (int channel = 3; channel <= 8; ++channel) {
+            SCOPED_TRACE(channel);
+            EXPECT_EQ(p.GetItemText(Display(channel).state), channel % 2 == 1 ? "ON" : "OFF");
+            EXPECT_EQ(p.GetItemText(Display(channel).counter), QString::number(100 * channel));
+        }
+        Module().SetInput(2, true);
+        ClickAndWait(p, res::IDC_REFRESH);
+        EXPECT_EQ(p.GetItemText(Display(2).state), "ON");
+        EXPECT_EQ(p.GetItemText(Display(3).counter), "300");
+        EXPECT_TRUE(p.m_bOnline);
+    });
+    EXPECT_TRUE(
+        ModuleReceived(kLogin + FullPollLines() + FullPollLines() + FullPollLines() + "quit\n"));
+}
+
 // A listener whose queue of connections is full: a new connection attempt stays unanswered.
 class UnansweredPort {
   public:

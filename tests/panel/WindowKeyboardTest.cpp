@@ -7,6 +7,7 @@
 #include "tests/panel/PanelHarness.h"
 #include "tests/panel/PanelKeys.h"
 #include "tests/support/HelpPlaces.h"
+#include "tests/support/ScopedTestHooks.h"
 
 namespace {
 
@@ -253,7 +254,7 @@ TEST(WindowKeyboardTest, F1OpensTheInstalledHelpPageOnlyWithoutShiftCtrlOrAlt) {
     const HelpPlaces places(QStringLiteral("Quorvel"));
     const QString helpPage = places.Write(QString::fromUtf8(res::kHelpPageFromExecutable));
     std::vector<QString> requests;
-    platform::SetHelpLauncherHook([&](const QString& path) {
+    const testsupport::ScopedHelpLauncher helpLauncher([&](const QString& path) {
         requests.push_back(path);
         return true;
     });
@@ -272,7 +273,6 @@ TEST(WindowKeyboardTest, F1OpensTheInstalledHelpPageOnlyWithoutShiftCtrlOrAlt) {
         PressKey(p, Qt::Key_F1);
         EXPECT_EQ(p.result(), kNotEnded);
     });
-    platform::SetHelpLauncherHook({});
     EXPECT_EQ(requests, (std::vector<QString>{helpPage, helpPage}));
     EXPECT_TRUE(boxes.Boxes().empty());
 }

@@ -12,6 +12,7 @@
 #include "shell/CIoPanelApp.h"
 #include "sim/Simulator.h"
 #include "tests/panel/PanelHarness.h"
+#include "tests/support/ScopedTestHooks.h"
 
 namespace {
 
@@ -126,9 +127,8 @@ INSTANTIATE_TEST_SUITE_P(Runs, StartUpTest, ::testing::ValuesIn(kStartUpCases),
 
 TEST(StartUpMessages, SocketFailureAtStartHasNoOwnerAndAnExclamation) {
     EnsurePanelResources();
-    platform::ResetSocketLibraryForTests();
+    const testsupport::ScopedSocketLibrary failing({.failStartup = true});
     ResetSocketLibraryInitForTests();
-    FailStartsFromNowOn();
     MessageBoxRecorder boxes;
 
     g_app.StartUp();
@@ -136,13 +136,11 @@ TEST(StartUpMessages, SocketFailureAtStartHasNoOwnerAndAnExclamation) {
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].owner, nullptr);
     EXPECT_EQ(boxes.Boxes()[0].icon, platform::MessageIcon::Exclamation);
-    platform::ResetSocketLibraryForTests();
 }
 
 TEST(StartUpMessages, PanelSocketFailureIsOwnedByThePanelWithoutIcon) {
     EnsurePanelResources();
-    platform::ResetSocketLibraryForTests();
-    FailStartsFromNowOn();
+    const testsupport::ScopedSocketLibrary failing({.failStartup = true});
     MessageBoxRecorder boxes;
     CIoPanelDlg panel;
 
@@ -155,14 +153,13 @@ TEST(StartUpMessages, PanelSocketFailureIsOwnedByThePanelWithoutIcon) {
     EXPECT_EQ(boxes.Boxes()[0].text.toStdString(), "Unable to initialize socket library.");
     EXPECT_EQ(boxes.Boxes()[0].owner, &panel);
     EXPECT_EQ(boxes.Boxes()[0].icon, platform::MessageIcon::None);
-    platform::ResetSocketLibraryForTests();
 }
 
 // Closing while online: the module hears "quit" from a window already hidden, before the
 // socket library is cleaned up.
 TEST(Shutdown, SaysQuitWhileHiddenAndBeforeTheCleanup) {
     EnsurePanelResources();
-    platform::ResetSocketLibraryForTests();
+    const testsupport::ScopedSocketLibrary socketLibrary;
     zr715sim::SimulatorOptions options;
     options.port = 0;
     options.password = "pw";

@@ -3,11 +3,11 @@
 #include <signal.h>
 
 #include <chrono>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "RawClient.h"
+#include "SpawnedSimulator.h"
 #include "tests/support/SpawnedProcess.h"
 
 using namespace std::chrono_literals;
@@ -23,33 +23,36 @@ TEST(SimulatorCli, HelpDocumentsEveryOption) {
     for (const char* option :
          {"--port", "--password", "--crlf", "--listen", "--static", "--no-greeting",
           "--two-line-greeting", "--reply-delay-ms", "--silent-after-login", "--dribble",
-          "--oversize-reply", "--close-after", "--reset"}) {
+          "--oversize-reply", "--close-after", "--reset", "--stop-reading"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
 }
 
-TEST(SimulatorCli, RefusesAnUnknownOption) {
-    const ProcessOutcome program = RunProcess({kProgram, "--no-such-option"});
-    EXPECT_NE(program.exitCode, 0);
-    EXPECT_NE(program.err.find("--no-such-option"), std::string::npos);
-}
-
-struct Listening {
-    std::uint16_t port = 0;
-    std::string password;
-};
-
-// Reads the start line: where the simulator listens and the password it wants.
-std::optional<Listening> ReadStartLine(SpawnedProcess& program) {
-    const std::optional<std::string> line = program.ReadOutputLine(5s);
-    static const std::regex kStartLine(
-        R"(zr715-sim listening on 127\.0\.0\.1:(\d+), password: (\S*))");
-    std::smatch match;
-    if (!line || !std::regex_match(*line, match, kStartLine)) {
-        ADD_FAILURE() << "start line: " << line.value_or("(none)");
-        return std::nullopt;
+TEST(SimulatorCli, RefusesBadArgumentsWithStatusTwoAndSaysWhatIsWrong) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* named;  // in the explanation on standard error
+    };
+    const Case cases[] = {
+        {{"--no-such-option"}, "--no-such-option"},
+        {{"stray"}, "stray"},
+        {{"--port", "70000"}, "70000"},
+        {{"--port", "six"}, "six"},
+        {{"--port"}, "--port"},
+        {{"--close-after", "-1"}, "-1"},
+        {{"--reply-delay-ms", "soon"}, "soon"},
+        {{"--listen", "localhost"}, "localhost"},
+        {{"--password", "pass\nword"}, "line break"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> line{kProgram};
+        line.insert(line.end(), c.arguments.begin(), c.arguments.end());
+        SCOPED_TRACE(c.arguments.front());
+        const ProcessOutcome program = RunProcess(line);
+        EXPECT_EQ(program.exitCode, 2);
+        EXPECT_NE(program.err.find(c.named), std::string::npos) << program.err;
+        EXPECT_EQ(program.out, "");
     }
-    return Listening{static_cast<std::uint16_t>(std::stoi(match[1])), match[2]};
 }
 
 TEST(SimulatorCli, ServesWithItsOptionsAndStopsCleanlyOnEachStopSignal) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "SimulatorFixture.h"
 
@@ -52,6 +53,33 @@ TEST_F(FaultTest, ReplyDelayHoldsBackEveryReplyGreetingIncluded) {
     EXPECT_GE(std::chrono::steady_clock::now() - sent, 350ms);
 }
 
+TEST_F(FaultTest, ReplyDelayForOneLineHoldsBackItsReplyAndTheOnesBehindIt) {
+    StartWith({});
+    for (int channel = 1; channel <= 3; ++channel) {
+        Sim().SetCounter(channel, 11 * channel);
+    }
+    Sim().SetReplyDelay("get_icnt2", 600ms);
+    auto client = LoggedIn();
+    const auto sent = std::chrono::steady_clock::now();
+    const auto since = [&] { return std::chrono::steady_clock::now() - sent; };
+    client->Send("get_icnt1\nget_icnt2\nget_icnt3\n");
+    EXPECT_EQ(client->ReadLine(), "11\n");
+    EXPECT_LT(since(), 300ms);
+    EXPECT_EQ(client->ReadLine(), "22\n");
+    EXPECT_GE(since(), 550ms);
+    EXPECT_EQ(client->ReadLine(), "33\n");
+    EXPECT_LT(since(), 1500ms);
+
+    // Only that exact line waits, and only until the delay is cleared.
+    for (const char* line : {"get_icnt2 \n", "get_icnt12\n"}) {
+        client->Send(line);
+        EXPECT_TRUE(client->ReadLine(300ms)) << line;
+    }
+    Sim().SetReplyDelay("get_icnt2", 0ms);
+    client->Send("get_icnt2\n");
+    EXPECT_EQ(client->ReadLine(300ms), "22\n");
+}
+
 TEST_F(FaultTest, SilentAfterLoginAnswersTheLoginOnly) {
     StartWith({.silentAfterLogin = true});
     auto client = LoggedIn();
@@ -80,6 +108,42 @@ TEST_F(FaultTest, OversizeReplyIsLongerThanTheClientsBuffer) {
     EXPECT_EQ(reply->front(), '1');
     EXPECT_EQ(reply->back(), '\n');
     EXPECT_EQ(reply->find('\n'), reply->size() - 1);
+}
+
+// Writes without blocking until the socket has taken nothing for `stall` (or `limit` bytes
+// went, or 5 s passed); returns how many bytes it took.
+std::size_t SendUntilStalled(RawClient& client, std::chrono::milliseconds stall,
+                             std::size_t limit) {
+    const std::string block(16 * 1024, 'x');
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    auto lastTaken = std::chrono::steady_clock::now();
+    std::size_t taken = 0;
+    while (taken < limit && client.SendError() == 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+        const std::size_t sent = client.SendWithoutBlocking(block);
+        taken += sent;
+        if (sent > 0) {
+            lastTaken = std::chrono::steady_clock::now();
+        } else if (std::chrono::steady_clock::now() - lastTaken >= stall) {
+            break;
+        } else {
+            std::this_thread::sleep_for(10ms);
+        }
+    }
+    return taken;
+}
+
+TEST_F(FaultTest, StopReadingAfterTheLoginStallsAWriterWellBeforeAMegabyte) {
+    StartWith({.stopReading = true});
+    auto client = LoggedIn();
+    client->Send("get_input1\n");
+    EXPECT_EQ(client->ReadLine(300ms), std::nullopt);
+    constexpr std::size_t kMegabyte = 1024 * 1024;
+    EXPECT_LT(SendUntilStalled(*client, 200ms, 4 * kMegabyte), kMegabyte);
+    EXPECT_EQ(client->SendError(), 0);
+    // A client that gives up is let go, although nothing it sent was read.
+    client->Abort();
+    EXPECT_TRUE(Sim().WaitForOpenConnectionCount(0, 5s));
 }
 
 struct CloseCase {

@@ -46,6 +46,9 @@ std::size_t RawClient::SendWithoutBlocking(const std::string& bytes) {
         if (n < 0 && errno == EINTR) {
             continue;
         }
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+            m_sendError = errno;
+        }
         if (n <= 0) {
             break;
         }

@@ -19,6 +19,8 @@ class RawClient {
     void Send(const std::string& bytes);
     // Sends what the socket takes right now, without waiting for room; returns the count.
     std::size_t SendWithoutBlocking(const std::string& bytes);
+    // The error of a send that failed for another reason than a full buffer; 0 if none did.
+    int SendError() const { return m_sendError; }
     // Bytes up to and including the next LF; nullopt if none completes within `timeout`
     // (the bytes read so far stay buffered for the next call).
     std::optional<std::string> ReadLine(std::chrono::milliseconds timeout = std::chrono::seconds{
@@ -41,5 +43,6 @@ class RawClient {
     int m_fd = -1;
     std::string m_buffer;
     int m_receives = 0;
+    int m_sendError = 0;
     End m_end = End::Open;
 };

@@ -35,6 +35,7 @@ class SpawnedProcess {
     SpawnedProcess& operator=(const SpawnedProcess&) = delete;
 
     bool Started() const { return m_pid > 0; }
+    pid_t Pid() const { return m_pid; }
     // The next line of standard output without its LF; nullopt when none comes within `timeout`.
     std::optional<std::string> ReadOutputLine(std::chrono::milliseconds timeout);
     // Waits until standard error holds `text`.

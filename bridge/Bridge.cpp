@@ -1,0 +1,148 @@
+#include "bridge/Bridge.h"
+
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "bridge/Log.h"
+#include "bridge/TopicNames.h"
+
+namespace zr715bridge {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long the goodbye to the broker may take at shutdown.
+constexpr std::chrono::milliseconds kGoodbyeLimit{2000};
+// Least time between two passes of the loop. Replies come one exchange at a time, so with many
+// modules a pass per reply would mean tens of thousands of wake-ups a second; gathering what
+// comes within this time costs each exchange at most this much.
+constexpr std::chrono::microseconds kGatheringTime{2000};
+
+int StopSignals() {
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGINT);
+    sigaddset(&stop, SIGTERM);
+    return signalfd(-1, &stop, SFD_CLOEXEC | SFD_NONBLOCK);
+}
+
+}  // namespace
+
+Bridge::Bridge(const BridgeConfig& config)
+    : m_config(config),
+      m_random(std::random_device{}()),
+      m_statusTopic(BridgeStatusTopic(config.broker.prefix, config.broker.clientId)),
+      m_client(config.broker, m_statusTopic, m_poller, kBrokerToken, *this, m_random),
+      m_publisher(config, m_client),
+      m_wakes(config.modules.size()),
+      m_signals(StopSignals()) {
+    for (std::size_t index = 0; index < config.modules.size(); ++index) {
+        m_modules.push_back(std::make_unique<ModuleDriver>(config.modules[index], index, m_poller,
+                                                           m_publisher, m_random, m_statistics));
+        m_publisher.Add(*m_modules.back());
+        m_byName.emplace(config.modules[index].name, index);
+    }
+}
+
+Bridge::~Bridge() {
+    if (m_signals >= 0) {
+        close(m_signals);
+    }
+}
+
+int Bridge::Run() {
+    if (!m_poller.Valid() || m_signals < 0) {
+        Log("cannot set up the event loop");
+        return 1;
+    }
+    m_poller.Watch(m_signals, kSignalToken, EPOLLIN);
+    const Clock::time_point now = Clock::now();
+    std::string error;
+    if (!m_client.Start(now, &error)) {
+        Log(error);
+        return 1;
+    }
+    for (std::size_t index = 0; index < m_modules.size(); ++index) {
+        m_modules[index]->Start(now);
+        Refresh(index);
+    }
+    Log("serving " + std::to_string(m_modules.size()) + " modules");
+    while (!m_stopping) {
+        RunOnce();
+    }
+    Shutdown();
+    return 0;
+}
+
+// One wait and everything that became due: socket events first, then timers.
+void Bridge::RunOnce() {
+    std::this_thread::sleep_until(m_lastPass + kGatheringTime);
+    std::optional<Clock::time_point> wake = m_wakes.Earliest();
+    if (const std::optional<Clock::time_point> broker = m_client.NextWake()) {
+        wake = wake ? std::min(*wake, *broker) : broker;
+    }
+    const std::span<const epoll_event> events = m_poller.Wait(wake);
+    m_lastPass = Clock::now();
+    for (const epoll_event& event : events) {
+        if (event.data.u64 == kBrokerToken) {
+            m_client.OnEvents(event.events, Clock::now());
+        } else if (event.data.u64 == kSignalToken) {
+            m_stopping = true;
+        } else {
+            const std::size_t index = event.data.u64;
+            m_modules[index]->OnSocketEvents(event.events, Clock::now());
+            Refresh(index);
+        }
+    }
+    const Clock::time_point now = Clock::now();
+    for (const std::size_t index : m_wakes.TakeDue(now)) {
+        m_modules[index]->OnTimer(now);
+        Refresh(index);
+    }
+    m_client.OnTimer(now);
+}
+
+void Bridge::Refresh(std::size_t module) {
+    m_wakes.Set(module, m_modules[module]->NextWake());
+}
+
+void Bridge::BrokerConnected() {
+    m_client.Publish(m_statusTopic, kOnline, true);
+    m_client.Subscribe(m_publisher.CommandFilters());
+    m_publisher.PublishAll();
+}
+
+void Bridge::MessageArrived(std::string_view topic, std::string_view payload) {
+    std::optional<CommandTopic> command = ParseCommandTopic(m_config.broker.prefix, topic);
+    if (!command) {
+        return;
+    }
+    const auto found = m_byName.find(command->module);
+    if (found == m_byName.end()) {
+        return;
+    }
+    m_modules[found->second]->Command(
+        {command->kind, std::move(command->channelText), std::string(payload)}, Clock::now());
+    Refresh(found->second);
+}
+
+void Bridge::Shutdown() {
+    for (const std::unique_ptr<ModuleDriver>& module : m_modules) {
+        module->Stop();
+    }
+    if (m_client.Connected()) {
+        m_publisher.PublishAllOffline();
+        m_client.Publish(m_statusTopic, kOffline, true);
+    }
+    m_client.Disconnect(kGoodbyeLimit);
+    Log("stopped; polls " + std::to_string(m_statistics.started) + ", late (over " +
+        std::to_string(kLatePollThreshold.count()) + " ms) " + std::to_string(m_statistics.late) +
+        ", skipped " + std::to_string(m_statistics.skipped) + ", worst start delay " +
+        std::to_string(m_statistics.worstDelay.count() / 1000) + " ms; published " +
+        std::to_string(m_client.Published()) + " messages");
+}
+
+}  // namespace zr715bridge

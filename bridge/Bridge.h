@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "bridge/BridgeConfig.h"
+#include "bridge/ModuleDriver.h"
+#include "bridge/MqttClient.h"
+#include "bridge/PollStatistics.h"
+#include "bridge/Poller.h"
+#include "bridge/StatePublisher.h"
+#include "bridge/WakeQueue.h"
+
+namespace zr715bridge {
+
+// Every module of the configuration and the broker connection on one thread and one loop.
+class Bridge : private MqttListener {
+  public:
+    explicit Bridge(const BridgeConfig& config);
+    ~Bridge();
+    Bridge(const Bridge&) = delete;
+    Bridge& operator=(const Bridge&) = delete;
+
+    // Runs until SIGINT or SIGTERM (which the caller has blocked), then leaves the modules and
+    // the broker cleanly. Returns the exit status.
+    int Run();
+
+  private:
+    static constexpr std::uint64_t kBrokerToken = std::numeric_limits<std::uint64_t>::max();
+    static constexpr std::uint64_t kSignalToken = kBrokerToken - 1;
+
+    void BrokerConnected() override;
+    void MessageArrived(std::string_view topic, std::string_view payload) override;
+
+    void RunOnce();
+    void Refresh(std::size_t module);
+    void Shutdown();
+
+    const BridgeConfig& m_config;
+    std::mt19937 m_random;
+    Poller m_poller;
+    PollStatistics m_statistics;
+    const std::string m_statusTopic;
+    MqttClient m_client;
+    StatePublisher m_publisher;
+    std::vector<std::unique_ptr<ModuleDriver>> m_modules;
+    std::unordered_map<std::string, std::size_t> m_byName;
+    WakeQueue m_wakes;
+    int m_signals;
+    bool m_stopping = false;
+    std::chrono::steady_clock::time_point m_lastPass{};
+};
+
+}  // namespace zr715bridge

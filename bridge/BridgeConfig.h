@@ -1,0 +1,50 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "link/ProtocolConstants.h"
+
+namespace zr715bridge {
+
+inline constexpr std::uint16_t kDefaultBrokerPort = 1883;
+inline constexpr char kDefaultBrokerHost[] = "127.0.0.1";
+inline constexpr char kDefaultTopicPrefix[] = "zr715";
+inline constexpr char kDefaultDiscoveryPrefix[] = "homeassistant";
+inline constexpr char kClientIdStem[] = "zr715-bridge-";
+inline constexpr std::chrono::milliseconds kDefaultPollInterval{1000};
+
+struct BrokerSettings {
+    std::string host = kDefaultBrokerHost;
+    std::uint16_t port = kDefaultBrokerPort;
+    std::string clientId;  // zr715-bridge-<host name> when the file names none
+    std::optional<std::string> username;
+    std::optional<std::string> password;  // read from password_file, never from the file itself
+    std::optional<std::string> caFile;    // set: TLS to the broker
+    std::string prefix = kDefaultTopicPrefix;
+};
+
+struct DiscoverySettings {
+    bool enabled = false;
+    std::string prefix = kDefaultDiscoveryPrefix;
+};
+
+struct ModuleSettings {
+    std::string name;  // letters, digits, '-' and '_'
+    std::string address;
+    std::uint16_t port = zr715::kDefaultPort;
+    std::string password;  // read from password_file or password_env
+    std::chrono::milliseconds interval = kDefaultPollInterval;
+    std::chrono::milliseconds timeout = zr715::kReplyTimeLimit;
+};
+
+struct BridgeConfig {
+    BrokerSettings broker;
+    DiscoverySettings discovery;
+    std::vector<ModuleSettings> modules;
+};
+
+}  // namespace zr715bridge

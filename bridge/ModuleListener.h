@@ -1,0 +1,21 @@
+#pragma once
+
+#include "bridge/ModuleCommand.h"
+
+namespace zr715bridge {
+
+class ModuleDriver;
+
+// What a module driver reports to the rest of the bridge.
+class ModuleListener {
+  public:
+    virtual void StatusChanged(const ModuleDriver& module) = 0;
+    // Fresh channel readings: a whole poll, or one channel read again after a command.
+    virtual void ReadingsChanged(const ModuleDriver& module) = 0;
+    virtual void CommandFinished(const ModuleDriver& module, const CommandOutcome& outcome) = 0;
+
+  protected:
+    ~ModuleListener() = default;
+};
+
+}  // namespace zr715bridge

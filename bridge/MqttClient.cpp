@@ -1,0 +1,241 @@
+#include "bridge/MqttClient.h"
+
+#include <mosquitto.h>
+#include <poll.h>
+
+#include <algorithm>
+
+#include "bridge/Log.h"
+#include "bridge/TopicNames.h"
+
+namespace zr715bridge {
+namespace {
+
+constexpr int kKeepAliveSeconds = 30;
+constexpr int kQos = 1;
+// The library wants its housekeeping (pings, keep-alive checks) about once a second.
+constexpr std::chrono::seconds kHousekeepingPeriod{1};
+// Topics per SUBSCRIBE packet.
+constexpr std::size_t kSubscribeBatch = 100;
+
+class LibraryUse {
+  public:
+    LibraryUse() { mosquitto_lib_init(); }
+    ~LibraryUse() { mosquitto_lib_cleanup(); }
+};
+
+}  // namespace
+
+MqttClient::MqttClient(const BrokerSettings& settings, std::string willTopic, Poller& poller,
+                       std::uint64_t token, MqttListener& listener, std::mt19937& random)
+    : m_settings(settings),
+      m_willTopic(std::move(willTopic)),
+      m_poller(poller),
+      m_token(token),
+      m_listener(listener),
+      m_random(random) {
+    static LibraryUse library;
+    m_client = mosquitto_new(settings.clientId.c_str(), true, this);
+}
+
+MqttClient::~MqttClient() {
+    if (m_client != nullptr) {
+        mosquitto_destroy(m_client);
+    }
+}
+
+bool MqttClient::Start(TimePoint now, std::string* error) {
+    if (m_client == nullptr) {
+        *error = "cannot create the MQTT client";
+        return false;
+    }
+    mosquitto_connect_callback_set(m_client, &MqttClient::OnConnect);
+    mosquitto_message_callback_set(m_client, &MqttClient::OnMessage);
+    // No limit of our own on messages in flight: the broker's acknowledgements pace them.
+    mosquitto_max_inflight_messages_set(m_client, 0);
+    mosquitto_int_option(m_client, MOSQ_OPT_TCP_NODELAY, 1);
+    if (m_settings.username &&
+        mosquitto_username_pw_set(m_client, m_settings.username->c_str(),
+                                  m_settings.password ? m_settings.password->c_str() : nullptr) !=
+            MOSQ_ERR_SUCCESS) {
+        *error = "the broker username cannot be used";
+        return false;
+    }
+    if (m_settings.caFile) {
+        const int code = mosquitto_tls_set(m_client, m_settings.caFile->c_str(), nullptr, nullptr,
+                                           nullptr, nullptr);
+        if (code != MOSQ_ERR_SUCCESS) {
+            *error = "TLS with " + *m_settings.caFile + ": " + mosquitto_strerror(code);
+            return false;
+        }
+    }
+    const int will =
+        mosquitto_will_set(m_client, m_willTopic.c_str(), static_cast<int>(kOffline.size()),
+                           kOffline.data(), kQos, true);
+    if (will != MOSQ_ERR_SUCCESS) {
+        *error = std::string("the last will cannot be set: ") + mosquitto_strerror(will);
+        return false;
+    }
+    Attempt(now);
+    return true;
+}
+
+void MqttClient::OnEvents(std::uint32_t events, TimePoint now) {
+    if (m_socket < 0) {
+        return;
+    }
+    int code = MOSQ_ERR_SUCCESS;
+    if ((events & (EPOLLIN | EPOLLHUP | EPOLLERR)) != 0) {
+        code = mosquitto_loop_read(m_client, 1);
+    }
+    if (code == MOSQ_ERR_SUCCESS && (events & EPOLLOUT) != 0 && mosquitto_socket(m_client) >= 0) {
+        code = mosquitto_loop_write(m_client, 1);
+    }
+    AfterCall(code, now);
+}
+
+void MqttClient::OnTimer(TimePoint now) {
+    if (m_socket < 0) {
+        if (m_retryAt && now >= *m_retryAt) {
+            Attempt(now);
+        }
+        return;
+    }
+    if (now >= m_nextHousekeeping) {
+        m_nextHousekeeping = now + kHousekeepingPeriod;
+        AfterCall(mosquitto_loop_misc(m_client), now);
+    }
+}
+
+std::optional<MqttClient::TimePoint> MqttClient::NextWake() const {
+    return m_socket >= 0 ? std::optional(m_nextHousekeeping) : m_retryAt;
+}
+
+void MqttClient::Publish(const std::string& topic, std::string_view payload, bool retain) {
+    if (!m_connected) {
+        return;
+    }
+    if (mosquitto_publish(m_client, nullptr, topic.c_str(), static_cast<int>(payload.size()),
+                          payload.data(), kQos, retain) == MOSQ_ERR_SUCCESS) {
+        ++m_published;
+    }
+    Watch();
+}
+
+void MqttClient::Subscribe(const std::vector<std::string>& filters) {
+    for (std::size_t first = 0; first < filters.size(); first += kSubscribeBatch) {
+        std::vector<char*> batch;
+        for (std::size_t i = first; i < std::min(filters.size(), first + kSubscribeBatch); ++i) {
+            batch.push_back(const_cast<char*>(filters[i].c_str()));
+        }
+        mosquitto_subscribe_multiple(m_client, nullptr, static_cast<int>(batch.size()),
+                                     batch.data(), kQos, 0, nullptr);
+    }
+    Watch();
+}
+
+void MqttClient::Disconnect(std::chrono::milliseconds limit) {
+    if (m_socket < 0) {
+        return;
+    }
+    mosquitto_disconnect(m_client);
+    const TimePoint deadline = std::chrono::steady_clock::now() + limit;
+    while (mosquitto_socket(m_client) >= 0 && mosquitto_want_write(m_client)) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd writable{mosquitto_socket(m_client), POLLOUT, 0};
+        if (left.count() <= 0 || poll(&writable, 1, static_cast<int>(left.count())) <= 0 ||
+            mosquitto_loop_write(m_client, 1) != MOSQ_ERR_SUCCESS) {
+            break;
+        }
+    }
+    m_connected = false;
+    m_socket = -1;
+}
+
+void MqttClient::OnConnect(mosquitto*, void* self, int code) {
+    auto* client = static_cast<MqttClient*>(self);
+    if (code == 0) {
+        client->m_connackArrived = true;
+    } else {
+        Log("the broker refused the connection: " + std::string(mosquitto_connack_string(code)));
+    }
+}
+
+void MqttClient::OnMessage(mosquitto*, void* self, const mosquitto_message* message) {
+    if (message->retain) {
+        return;
+    }
+    static_cast<MqttClient*>(self)->m_arrived.emplace_back(
+        message->topic, std::string(static_cast<const char*>(message->payload),
+                                    static_cast<std::size_t>(std::max(message->payloadlen, 0))));
+}
+
+void MqttClient::Attempt(TimePoint now) {
+    m_retryAt.reset();
+    const int code = m_everAttempted ? mosquitto_reconnect_async(m_client)
+                                     : mosquitto_connect_async(m_client, m_settings.host.c_str(),
+                                                               m_settings.port, kKeepAliveSeconds);
+    m_everAttempted = true;
+    m_nextHousekeeping = now + kHousekeepingPeriod;
+    AfterCall(code, now);
+}
+
+// After every library call: notes a lost or failed connection and schedules the next attempt,
+// keeps the poller watching the library's socket, and passes on what the callbacks noted.
+void MqttClient::AfterCall(int code, TimePoint now) {
+    const int socket = mosquitto_socket(m_client);
+    if (code != MOSQ_ERR_SUCCESS || socket < 0) {
+        if (m_connected) {
+            Log("broker connection lost");
+        } else if (m_socket >= 0 || code != MOSQ_ERR_SUCCESS) {
+            Log("cannot connect to the broker at " + m_settings.host + ':' +
+                std::to_string(m_settings.port) + ": " + mosquitto_strerror(code));
+        }
+        if (socket >= 0) {
+            // Left to the library, which closes it on the next attempt; no events for it now.
+            m_poller.Forget(socket);
+        }
+        m_connected = false;
+        m_socket = -1;
+        m_connackArrived = false;
+        m_arrived.clear();
+        m_retryAt = now + m_backoff.Next(m_random);
+        return;
+    }
+    if (socket != m_socket) {
+        m_socket = socket;
+        m_watchingWrite = !mosquitto_want_write(m_client);  // forces the first Watch below
+    }
+    Watch();
+    Dispatch();
+}
+
+void MqttClient::Watch() {
+    if (m_socket < 0) {
+        return;
+    }
+    const bool wantWrite = mosquitto_want_write(m_client);
+    if (wantWrite != m_watchingWrite) {
+        m_watchingWrite = wantWrite;
+        m_poller.Watch(m_socket, m_token, wantWrite ? EPOLLIN | EPOLLOUT : EPOLLIN);
+    }
+}
+
+void MqttClient::Dispatch() {
+    if (m_connackArrived) {
+        m_connackArrived = false;
+        m_connected = true;
+        m_backoff.Reset();
+        Log("connected to the broker at " + m_settings.host + ':' +
+            std::to_string(m_settings.port));
+        m_listener.BrokerConnected();
+    }
+    std::vector<std::pair<std::string, std::string>> arrived;
+    arrived.swap(m_arrived);
+    for (const auto& [topic, payload] : arrived) {
+        m_listener.MessageArrived(topic, payload);
+    }
+}
+
+}  // namespace zr715bridge

@@ -1,0 +1,97 @@
+#include "bridge/TopicNames.h"
+
+#include <algorithm>
+
+namespace zr715bridge {
+namespace {
+
+constexpr std::string_view kOutputLevel = "output";
+constexpr std::string_view kCounterLevel = "counter";
+constexpr std::string_view kSetLevel = "set";
+constexpr std::string_view kResetLevel = "reset";
+
+bool IsNameCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_';
+}
+
+// Splits off the text before the next '/'; nullopt when there is no '/'.
+std::optional<std::string_view> TakeLevel(std::string_view& rest) {
+    const std::size_t slash = rest.find('/');
+    if (slash == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::string_view level = rest.substr(0, slash);
+    rest.remove_prefix(slash + 1);
+    return level;
+}
+
+}  // namespace
+
+bool IsTopicLevel(std::string_view text) {
+    return !text.empty() && text.find_first_of(std::string_view("/+#\0", 4)) == text.npos;
+}
+
+bool IsTopicPrefix(std::string_view text) {
+    for (;;) {
+        const std::size_t slash = text.find('/');
+        if (!IsTopicLevel(text.substr(0, slash))) {
+            return false;
+        }
+        if (slash == std::string_view::npos) {
+            return true;
+        }
+        text.remove_prefix(slash + 1);
+    }
+}
+
+bool IsModuleName(std::string_view text) {
+    return !text.empty() && text != kBridgeLevel &&
+           std::all_of(text.begin(), text.end(), IsNameCharacter);
+}
+
+ModuleTopics::ModuleTopics(std::string_view prefix, std::string_view module)
+    : m_base(std::string(prefix) + '/' + std::string(module) + '/') {}
+
+std::string ModuleTopics::Input(int channel) const {
+    return m_base + "input/" + std::to_string(channel);
+}
+
+std::string ModuleTopics::Counter(int channel) const {
+    return m_base + "counter/" + std::to_string(channel);
+}
+
+std::string ModuleTopics::OutputSet(int channel) const {
+    return m_base + "output/" + std::to_string(channel) + "/set";
+}
+
+std::string ModuleTopics::CounterReset(int channel) const {
+    return m_base + "counter/" + std::to_string(channel) + "/reset";
+}
+
+std::string BridgeStatusTopic(std::string_view prefix, std::string_view clientId) {
+    return std::string(prefix) + '/' + std::string(kBridgeLevel) + '/' + std::string(clientId) +
+           "/status";
+}
+
+std::optional<CommandTopic> ParseCommandTopic(std::string_view prefix, std::string_view topic) {
+    if (!topic.starts_with(prefix) || topic.substr(prefix.size(), 1) != "/") {
+        return std::nullopt;
+    }
+    std::string_view rest = topic.substr(prefix.size() + 1);
+    const std::optional<std::string_view> module = TakeLevel(rest);
+    const std::optional<std::string_view> group = TakeLevel(rest);
+    const std::optional<std::string_view> channel = TakeLevel(rest);
+    if (!module || !group || !channel) {
+        return std::nullopt;
+    }
+    if (*group == kOutputLevel && rest == kSetLevel) {
+        return CommandTopic{std::string(*module), CommandKind::SetOutput, std::string(*channel)};
+    }
+    if (*group == kCounterLevel && rest == kResetLevel) {
+        return CommandTopic{std::string(*module), CommandKind::ResetCounter, std::string(*channel)};
+    }
+    return std::nullopt;
+}
+
+}  // namespace zr715bridge

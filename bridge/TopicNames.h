@@ -1,0 +1,57 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zr715bridge {
+
+// The level under the prefix that holds the bridges' own topics; no module may take its name.
+inline constexpr std::string_view kBridgeLevel = "bridge";
+
+inline constexpr std::string_view kOnline = "online";
+inline constexpr std::string_view kOffline = "offline";
+
+// One level of a topic: not empty, no '/', '+', '#' or NUL.
+bool IsTopicLevel(std::string_view text);
+// One or more topic levels joined by '/'.
+bool IsTopicPrefix(std::string_view text);
+// Letters, digits, '-' and '_', and not the bridges' own level.
+bool IsModuleName(std::string_view text);
+
+// Every topic of one module, under <prefix>/<module>/.
+class ModuleTopics {
+  public:
+    ModuleTopics(std::string_view prefix, std::string_view module);
+
+    std::string Status() const { return m_base + "status"; }
+    std::string State() const { return m_base + "state"; }
+    std::string Result() const { return m_base + "result"; }
+    std::string Input(int channel) const;
+    std::string Counter(int channel) const;
+    std::string OutputSet(int channel) const;
+    std::string CounterReset(int channel) const;
+    // The subscriptions that bring this module's commands.
+    std::string OutputSetFilter() const { return m_base + "output/+/set"; }
+    std::string CounterResetFilter() const { return m_base + "counter/+/reset"; }
+
+  private:
+    std::string m_base;  // "<prefix>/<module>/"
+};
+
+// <prefix>/bridge/<client id>/status
+std::string BridgeStatusTopic(std::string_view prefix, std::string_view clientId);
+
+enum class CommandKind { SetOutput, ResetCounter };
+
+struct CommandTopic {
+    std::string module;
+    CommandKind kind;
+    std::string channelText;  // the level as it came; the module decides whether it names one
+};
+
+// <prefix>/<module>/output/<n>/set or <prefix>/<module>/counter/<n>/reset; nullopt for any
+// other topic.
+std::optional<CommandTopic> ParseCommandTopic(std::string_view prefix, std::string_view topic);
+
+}  // namespace zr715bridge

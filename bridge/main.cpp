@@ -1,0 +1,65 @@
+// zr715-bridge: every configured ZR715 module on an MQTT broker.
+#include <CLI/CLI.hpp>
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <iostream>
+
+#include "QuorvelVersion.h"
+#include "bridge/Bridge.h"
+#include "bridge/ConfigFile.h"
+#include "bridge/DescriptorLimit.h"
+#include "bridge/Log.h"
+
+namespace {
+
+constexpr int kExitBadConfiguration = 2;
+// Sockets the bridge holds besides one per module: the broker, epoll, signals, the standard
+// streams and the library's own.
+constexpr std::size_t kOtherDescriptors = 16;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{
+        "zr715-bridge: publishes ZR715 I/O modules on an MQTT broker and takes commands "
+        "from it"};
+    std::string configPath;
+    app.add_option("--config", configPath, "the configuration file (TOML)")
+        ->type_name("FILE")
+        ->required();
+    app.set_version_flag("--version", std::string("zr715-bridge ") + quorvel::kVersion);
+    app.footer(
+        "Exit status: 0 after SIGINT or SIGTERM, 1 when the loop cannot be set up, 2 for bad "
+        "arguments or a bad configuration file (nothing is connected then). See zr715-bridge(1).");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        const int status = app.exit(error);
+        return status == 0 ? 0 : kExitBadConfiguration;
+    }
+
+    const zr715bridge::ConfigOutcome loaded = zr715bridge::LoadConfigFile(configPath);
+    if (!loaded.config) {
+        std::cerr << "zr715-bridge: " << loaded.error << '\n';
+        return kExitBadConfiguration;
+    }
+    const std::size_t needed = loaded.config->modules.size() + kOtherDescriptors;
+    const std::size_t allowed = zr715bridge::RaiseDescriptorLimit();
+    if (allowed < needed) {
+        zr715bridge::Log("only " + std::to_string(allowed) + " open descriptors allowed, " +
+                         std::to_string(needed) + " wanted: some modules will not connect");
+    }
+
+    // A vanished peer must not end the process; SIGINT and SIGTERM arrive through the loop.
+    signal(SIGPIPE, SIG_IGN);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGINT);
+    sigaddset(&stop, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+
+    zr715bridge::Bridge bridge(*loaded.config);
+    return bridge.Run();
+}

@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# The bridge under load: MODULES simulated modules (one zr715-sim serves them all on one
+# loopback port), each polled every second, published to a local mosquitto. After all modules
+# have published once, measures for SECONDS_MEASURED seconds and prints
+#   bridge 1000 modules: cpu X % of a core, rss Y MB, late polls Z, p99 publish ms W
+# cpu: the bridge's processor time over the window; rss: its peak resident size over the whole
+# run; late polls: polls that started over 100 ms after their due time, whole run (the bridge
+# counts them); p99 publish: from the last reply of a poll (the time in its state message) to
+# that message reaching a subscriber through the broker, over the window.
+# Usage: bench-bridge.sh BUILD_DIR (configured already; builds what it needs there)
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+BUILD="$1"
+MODULES="${QUORVEL_BENCH_BRIDGE_MODULES:-1000}"
+SECONDS_MEASURED="${QUORVEL_BENCH_BRIDGE_SECONDS:-30}"
+START_LIMIT=60
+
+cmake --build "$BUILD" --target zr715-bridge zr715-sim -j "$(nproc)" >/dev/null
+# One socket per module on each side.
+ulimit -n "$(ulimit -Hn)"
+
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+free_port() {
+    local port
+    while :; do
+        port=$((20000 + RANDOM % 40000))
+        ss -Hltn "sport = :$port" | grep -q . || { echo "$port"; return; }
+    done
+}
+
+wait_for() {  # wait_for <seconds> <command...>
+    local limit=$(( $(date +%s) + $1 ))
+    shift
+    until "$@"; do
+        [ "$(date +%s)" -lt "$limit" ] || return 1
+        sleep 0.2
+    done
+}
+
+broker_port="$(free_port)"
+{
+    [ "$(id -u)" -eq 0 ] && echo "user root"
+    echo "listener $broker_port 127.0.0.1"
+    echo "allow_anonymous true"
+    echo "persistence false"
+    echo "log_type error"
+} > "$work/mosquitto.conf"
+mosquitto -c "$work/mosquitto.conf" 2> "$work/mosquitto.log" &
+broker=$!
+pids+=("$broker")
+
+password="bench-$RANDOM$RANDOM"
+: > "$work/sim.out"
+"$BUILD/sim/zr715-sim" --port 0 --password "$password" > "$work/sim.out" 2> "$work/sim.log" &
+pids+=($!)
+wait_for 10 grep -q "listening on" "$work/sim.out"
+sim_port="$(sed -n 's/.*listening on 127.0.0.1:\([0-9]*\).*/\1/p' "$work/sim.out")"
+wait_for 10 bash -c "ss -Hltn 'sport = :$broker_port' | grep -q ."
+
+echo "$password" > "$work/module-password"
+{
+    printf '[broker]\nport = %s\nclient_id = "bench"\n\n' "$broker_port"
+    for i in $(seq 1 "$MODULES"); do
+        printf '[[module]]\nname = "m%04d"\naddress = "127.0.0.1"\nport = %s\n' "$i" "$sim_port"
+        printf 'password_file = "%s"\n\n' "$work/module-password"
+    done
+} > "$work/bridge.toml"
+
+# Arrival time (Unix seconds with nanoseconds), topic and payload of every state message.
+mosquitto_sub -p "$broker_port" -t 'zr715/+/state' -F '%U %t %p' > "$work/states.txt" &
+pids+=($!)
+sleep 0.5
+
+bridge_start="$(date +%s.%N)"
+"$BUILD/bridge/zr715-bridge" --config "$work/bridge.toml" 2> "$work/bridge.log" &
+bridge=$!
+pids+=("$bridge")
+
+all_published() {
+    [ "$(awk '{ print $2 }' "$work/states.txt" | sort -u | wc -l)" -ge "$MODULES" ]
+}
+if ! wait_for "$START_LIMIT" all_published; then
+    echo "bridge: not every module published within ${START_LIMIT} s (see $work)" >&2
+    trap - EXIT
+    exit 1
+fi
+
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+ticks_per_second="$(getconf CLK_TCK)"
+first_line=$(( $(wc -l < "$work/states.txt") + 1 ))
+# Bytes the bridge moved with read() and write(): the MQTT client's traffic with the broker
+# (the module sockets use recv() and send(), which these counters leave out).
+io_bytes() { awk '/^(rchar|wchar):/ { printf "%s ", $2 }' "/proc/$bridge/io"; }
+read -r start_read start_written <<< "$(io_bytes)"
+start_ticks="$(cpu_ticks "$bridge")"
+start_broker_ticks="$(cpu_ticks "$broker")"
+start_time="$(date +%s.%N)"
+sleep "$SECONDS_MEASURED"
+end_ticks="$(cpu_ticks "$bridge")"
+read -r end_read end_written <<< "$(io_bytes)"
+end_broker_ticks="$(cpu_ticks "$broker")"
+end_time="$(date +%s.%N)"
+last_line="$(wc -l < "$work/states.txt")"
+peak_kb="$(awk '/^VmHWM:/ { print $2 }' "/proc/$bridge/status")"
+
+kill -TERM "$bridge"
+wait "$bridge" || true
+bridge_end="$(date +%s.%N)"
+late="$(sed -n 's/.*late (over 100 ms) \([0-9]*\).*/\1/p' "$work/bridge.log")"
+published="$(sed -n 's/.*published \([0-9]*\) messages.*/\1/p' "$work/bridge.log")"
+
+# Latency of one state message: arrival minus the poll's time, both as seconds of the UTC day.
+p99="$(sed -n "${first_line},${last_line}p" "$work/states.txt" | awk '
+    {
+        arrived = $1 % 86400
+        if (match($0, /"time":"[0-9-]+T[0-9:.]+Z"/) == 0) next
+        stamp = substr($0, RSTART + 19, 12)
+        split(stamp, part, ":")
+        polled = part[1] * 3600 + part[2] * 60 + part[3]
+        delay = arrived - polled
+        if (delay < -43200) delay += 86400
+        print delay * 1000
+    }' | sort -n | awk '{ v[NR] = $1 } END { i = int(NR * 0.99); if (i < NR * 0.99) i++; if (i < 1) i = 1; printf "%.1f", v[i] }')"
+
+messages=$(( last_line - first_line + 1 ))
+awk -v c0="$start_ticks" -v c1="$end_ticks" -v hz="$ticks_per_second" \
+    -v t0="$start_time" -v t1="$end_time" -v kb="$peak_kb" -v late="${late:-?}" \
+    -v p99="$p99" -v n="$MODULES" -v states="$messages" \
+    -v b0="$start_broker_ticks" -v b1="$end_broker_ticks" \
+    -v published="${published:-0}" -v s0="$bridge_start" -v s1="$bridge_end" \
+    -v i0="$start_read" -v i1="$end_read" -v o0="$start_written" -v o1="$end_written" 'BEGIN {
+        printf "bridge %d modules: %d state messages in %.0f s; %.0f messages/s to the broker over the whole run; broker cpu %.1f %% of a core\n",
+            n, states, t1 - t0, published / (s1 - s0), (b1 - b0) / hz / (t1 - t0) * 100
+        printf "bridge %d modules: MQTT bytes to the broker %.0f kB/s, from it %.0f kB/s\n",
+            n, (o1 - o0) / (t1 - t0) / 1000, (i1 - i0) / (t1 - t0) / 1000
+        printf "bridge %d modules: cpu %.1f %% of a core, rss %.1f MB, late polls %s, p99 publish ms %s\n",
+            n, (c1 - c0) / hz / (t1 - t0) * 100, kb / 1024, late, p99
+    }'

@@ -1,0 +1,149 @@
+// The program's own options, and a configuration file that is refused before anything connects.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "QuorvelVersion.h"
+#include "tests/support/SpawnedProcess.h"
+#include "tests/support/TemporaryDirectory.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A listening socket on 127.0.0.1 that the test can ask whether anyone connected.
+class Listener {
+  public:
+    Listener() : m_socket(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(m_socket, 16);
+        getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+    }
+    ~Listener() { close(m_socket); }
+
+    std::uint16_t Port() const { return m_port; }
+    bool SomeoneConnected() const {
+        const int accepted = accept(m_socket, nullptr, nullptr);
+        if (accepted >= 0) {
+            close(accepted);
+        }
+        return accepted >= 0;
+    }
+
+  private:
+    int m_socket;
+    std::uint16_t m_port = 0;
+};
+
+TEST(BridgeCommandLineTest, VersionAndHelpNeedNoConfiguration) {
+    const ProcessOutcome version = RunProcess({ZR715_BRIDGE_PATH, "--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, std::string("zr715-bridge ") + quorvel::kVersion + "\n");
+    const ProcessOutcome help = RunProcess({ZR715_BRIDGE_PATH, "--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("--config"), std::string::npos);
+    const ProcessOutcome none = RunProcess({ZR715_BRIDGE_PATH});
+    EXPECT_EQ(none.exitCode, 2);
+    EXPECT_NE(none.err.find("--config"), std::string::npos);
+}
+
+struct BadFile {
+    const char* name;
+    const char* text;  // after a good [broker] and a first good module
+    int line;          // of the whole file
+    const char* says;
+};
+
+// Lines 1-3: [broker]; 5-9: a good module. The cases begin on line 11.
+constexpr BadFile kBadFiles[] = {
+    {"UnknownKey",
+     "[[module]]\nname = \"b\"\naddress = \"127.0.0.1\"\npassword_env = \"HOME\"\n"
+     "pasword_file = \"x\"\n",
+     15, "module.pasword_file: unknown key"},
+    {"DuplicateName",
+     "[[module]]\nname = \"a\"\naddress = \"127.0.0.1\"\npassword_env = \"HOME\"\n", 12,
+     "module.name: duplicate module name \"a\""},
+    {"NoPassword", "[[module]]\nname = \"b\"\naddress = \"127.0.0.1\"\n", 11,
+     "module.password_file: missing"},
+    {"BothPasswords",
+     "[[module]]\nname = \"b\"\naddress = \"127.0.0.1\"\npassword_env = \"HOME\"\n"
+     "password_file = \"/etc/hostname\"\n",
+     11, "not both"},
+    {"UnsetVariable",
+     "[[module]]\nname = \"b\"\naddress = \"127.0.0.1\"\n"
+     "password_env = \"QUORVEL_NO_SUCH_VARIABLE\"\n",
+     14, "module.password_env: the environment variable QUORVEL_NO_SUCH_VARIABLE is not set"},
+    {"UnreadablePasswordFile",
+     "[[module]]\nname = \"b\"\naddress = \"127.0.0.1\"\n"
+     "password_file = \"/nonexistent/password\"\n",
+     14, "module.password_file: cannot read /nonexistent/password"},
+    {"PortOutOfRange",
+     "[[module]]\nname = \"b\"\naddress = \"127.0.0.1\"\nport = 70000\n"
+     "password_env = \"HOME\"\n",
+     14, "module.port: must be a whole number from 1 to 65535"},
+    {"PortAsText",
+     "[[module]]\nname = \"b\"\naddress = \"127.0.0.1\"\nport = \"6000\"\n"
+     "password_env = \"HOME\"\n",
+     14, "module.port: must be a whole number"},
+    {"NameWithSlash",
+     "[[module]]\nname = \"line/2\"\naddress = \"127.0.0.1\"\n"
+     "password_env = \"HOME\"\n",
+     12, "module.name: must be letters, digits"},
+    {"NameBridge",
+     "[[module]]\nname = \"bridge\"\naddress = \"127.0.0.1\"\n"
+     "password_env = \"HOME\"\n",
+     12, "module.name"},
+    {"HostName", "[[module]]\nname = \"b\"\naddress = \"plc.example\"\npassword_env = \"HOME\"\n",
+     13, "module.address: must be an IPv4 address"},
+    {"NoAddress", "[[module]]\nname = \"b\"\npassword_env = \"HOME\"\n", 11,
+     "module.address: missing"},
+    {"ShortInterval",
+     "[[module]]\nname = \"b\"\naddress = \"127.0.0.1\"\npassword_env = \"HOME\"\n"
+     "interval_ms = 5\n",
+     15, "module.interval_ms: must be a whole number"},
+    {"UnknownSection", "[brocker]\nport = 1\n", 11, "brocker: unknown key"},
+    {"NotToml", "[[module]]\nname = \"b\n", 12, ""},
+};
+
+class BadConfigurationTest : public ::testing::TestWithParam<BadFile> {};
+
+TEST_P(BadConfigurationTest, ExitsTwoNamingFileLineAndKeyBeforeConnectingAnything) {
+    Listener broker;
+    Listener module;
+    TemporaryDirectory directory;
+    const std::string text = "[broker]\nport = " + std::to_string(broker.Port()) +
+                             "\nclient_id = \"c\"\n\n[[module]]\nname = \"a\"\naddress = "
+                             "\"127.0.0.1\"\nport = " +
+                             std::to_string(module.Port()) + "\npassword_env = \"HOME\"\n\n" +
+                             GetParam().text;
+    const std::string path = directory.Write("bad.toml", text).string();
+    const ProcessOutcome outcome = RunProcess({ZR715_BRIDGE_PATH, "--config", path});
+    EXPECT_EQ(outcome.exitCode, 2);
+    const std::string where =
+        "zr715-bridge: " + path + ":" + std::to_string(GetParam().line) + ": ";
+    EXPECT_TRUE(outcome.err.starts_with(where)) << outcome.err;
+    EXPECT_NE(outcome.err.find(GetParam().says), std::string::npos) << outcome.err;
+    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+    EXPECT_FALSE(broker.SomeoneConnected());
+    EXPECT_FALSE(module.SomeoneConnected());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BadConfigurationTest, ::testing::ValuesIn(kBadFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BridgeCommandLineTest, MissingFileIsNamed) {
+    const ProcessOutcome outcome =
+        RunProcess({ZR715_BRIDGE_PATH, "--config", "/nonexistent/bridge.toml"});
+    EXPECT_EQ(outcome.exitCode, 2);
+    EXPECT_NE(outcome.err.find("/nonexistent/bridge.toml"), std::string::npos) << outcome.err;
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+#include "BridgeFixture.h"
+
+#include <fstream>
+
+void BridgeFixture::StartBroker(BrokerOptions options) {
+    m_broker = std::make_unique<BrokerProcess>(m_directory.Path(), std::move(options));
+    ASSERT_TRUE(m_broker->Start());
+}
+
+zr715sim::Simulator& BridgeFixture::StartModule() {
+    zr715sim::SimulatorOptions options;
+    options.listenAddress = "127.0.0.1";
+    options.port = 0;
+    options.password = kModulePassword;
+    m_modules.push_back(std::make_unique<zr715sim::Simulator>(options));
+    std::string error;
+    EXPECT_TRUE(m_modules.back()->Start(&error)) << error;
+    return *m_modules.back();
+}
+
+std::string BridgeFixture::BrokerSection(const std::string& extra) const {
+    return "[broker]\nport = " + std::to_string(m_broker->Port()) + "\nclient_id = \"" + kClientId +
+           "\"\n" + extra + "\n";
+}
+
+std::string BridgeFixture::ModuleSections() const {
+    const std::string passwordFile =
+        m_directory.Write("module-password", std::string(kModulePassword) + "\n").string();
+    std::string sections;
+    for (std::size_t i = 0; i < m_modules.size(); ++i) {
+        sections += "[[module]]\nname = \"module-" + std::to_string(i + 1) +
+                    "\"\naddress = \"127.0.0.1\"\nport = " + std::to_string(m_modules[i]->Port()) +
+                    "\npassword_file = \"" + passwordFile +
+                    "\"\ninterval_ms = 200\ntimeout_ms = 300\n\n";
+    }
+    return sections;
+}
+
+void BridgeFixture::StartBridge(const std::string& config) {
+    const std::string path = m_directory.Write("bridge.toml", config).string();
+    m_bridge = std::make_unique<SpawnedProcess>(
+        std::vector<std::string>{ZR715_BRIDGE_PATH, "--config", path});
+    ASSERT_TRUE(m_bridge->Started());
+}
+
+std::unique_ptr<TopicWatcher> BridgeFixture::Watch(
+    const std::string& filter, std::optional<std::pair<std::string, std::string>> user) {
+    auto watcher = std::make_unique<TopicWatcher>(m_broker->Port(), filter, std::move(user));
+    EXPECT_TRUE(watcher->WaitReady(kWait));
+    return watcher;
+}

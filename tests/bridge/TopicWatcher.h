@@ -1,0 +1,55 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct mosquitto;
+
+struct ReceivedMessage {
+    std::string topic;
+    std::string payload;
+    bool retained;
+};
+
+// A libmosquitto client on the test's broker that records every message on `filter`, in the
+// order they came, and publishes commands. Runs the library's own thread.
+class TopicWatcher {
+  public:
+    // With `user`: logs in with that name and password.
+    TopicWatcher(std::uint16_t port, std::string filter,
+                 std::optional<std::pair<std::string, std::string>> user = std::nullopt);
+    ~TopicWatcher();
+    TopicWatcher(const TopicWatcher&) = delete;
+    TopicWatcher& operator=(const TopicWatcher&) = delete;
+
+    // Connected and subscribed within the time.
+    bool WaitReady(std::chrono::milliseconds timeout);
+    // The position of the first message at or after `from` on `topic` (with `payload`, when
+    // given) that arrives within `timeout`.
+    std::optional<std::size_t> WaitFor(std::string_view topic,
+                                       std::optional<std::string_view> payload,
+                                       std::chrono::milliseconds timeout, std::size_t from = 0);
+    std::vector<ReceivedMessage> Messages() const;
+    std::size_t Count() const;
+    // The payload of the last message on `topic` so far.
+    std::optional<std::string> Latest(std::string_view topic) const;
+    void Publish(const std::string& topic, const std::string& payload);
+
+  private:
+    static void OnConnect(mosquitto* client, void* self, int code);
+    static void OnSubscribe(mosquitto* client, void* self, int, int, const int*);
+    static void OnMessage(mosquitto* client, void* self, const struct mosquitto_message* message);
+
+    std::string m_filter;
+    mosquitto* m_client;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_subscribed = false;
+    std::vector<ReceivedMessage> m_messages;
+};

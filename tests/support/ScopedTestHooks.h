@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "platform/net/SocketLibrary.h"
+#include "platform/ui/Help.h"
+
+// Guards for the program-wide test hooks: each puts its hook in place for its lifetime and
+// takes it away again even when a failed assertion leaves the test early, so that nothing
+// leaks into the tests after it.
+namespace testsupport {
+
+// Help requests go to `launcher` instead of the desktop.
+class ScopedHelpLauncher {
+  public:
+    explicit ScopedHelpLauncher(std::function<bool(const QString& path)> launcher = {}) {
+        platform::SetHelpLauncherHook(std::move(launcher));
+    }
+    ~ScopedHelpLauncher() { platform::SetHelpLauncherHook({}); }
+    ScopedHelpLauncher(const ScopedHelpLauncher&) = delete;
+    ScopedHelpLauncher& operator=(const ScopedHelpLauncher&) = delete;
+};
+
+// The socket library's starts and cleanups counted from zero, under `controls`; afterwards the
+// defaults and zero counts again.
+class ScopedSocketLibrary {
+  public:
+    explicit ScopedSocketLibrary(const platform::SocketLibraryTestControls& controls = {}) {
+        platform::ResetSocketLibraryForTests();
+        platform::SetSocketLibraryTestControls(controls);
+    }
+    ~ScopedSocketLibrary() { platform::ResetSocketLibraryForTests(); }
+    ScopedSocketLibrary(const ScopedSocketLibrary&) = delete;
+    ScopedSocketLibrary& operator=(const ScopedSocketLibrary&) = delete;
+};
+
+}  // namespace testsupport
