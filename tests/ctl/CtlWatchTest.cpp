@@ -12,6 +12,7 @@
 
 #include "CtlFixture.h"
 #include "ctl/ExitCode.h"
+#include "tests/support/TemporaryDirectory.h"
 
 namespace {
 
@@ -21,28 +22,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kLineWait = 5s;
 const std::string kCsvHeader = "time,status,channel,input,counter";
-
-// A fresh directory under the system's temporary folder, removed with everything in it.
-class TemporaryDirectory {
-  public:
-    TemporaryDirectory() {
-        std::string pattern = (fs::temp_directory_path() / "zr715ctl-watch-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) {
-            m_path = pattern;
-        }
-    }
-    ~TemporaryDirectory() {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    TemporaryDirectory(const TemporaryDirectory&) = delete;
-    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-
-    const fs::path& Path() const { return m_path; }
-
-  private:
-    fs::path m_path;
-};
 
 std::string FileText(const fs::path& path) {
     std::ifstream file(path);

@@ -223,30 +223,29 @@ TEST_F(InstallTest, DesktopEntryAndMetadataPassTheirValidators) {
     }
 }
 
-// systemd finds a command named without a path only in its own fixed list of folders, and the
-// temporary prefix is none of them: the check runs on a copy that names the installed program.
-TEST_F(InstallTest, WatchUnitIsInstalledAndAcceptedBySystemd) {
-    std::string unit = FileText(Installed("lib/systemd/system/zr715ctl-watch@.service"));
-    for (const char* line : {"\nEnvironmentFile=/etc/zr715/%i.conf\n",
-                             "\nExecStart=zr715ctl --address ${ZR715_ADDRESS} ",
-                             " watch --interval ${ZR715_INTERVAL} --output /var/log/zr715/%i.csv\n",
-                             "\nRestart=on-failure\n", "\nLogsDirectory=zr715\n"}) {
-        EXPECT_NE(unit.find(line), std::string::npos) << line;
+TEST_F(InstallTest, WatchUnitNamesTheInstalledProgramAndSystemdAcceptsIt) {
+    const fs::path unit = Installed("lib/systemd/system/zr715ctl-watch@.service");
+    const std::string text = FileText(unit);
+    for (const std::string& line :
+         {"\nEnvironmentFile=" + Installed("etc/zr715").string() + "/%i.conf\n",
+          "\nExecStart=" + Installed("bin/zr715ctl").string() + " --address ${ZR715_ADDRESS} ",
+          std::string(" watch --interval ${ZR715_INTERVAL} --output /var/log/zr715/%i.csv\n"),
+          std::string("\nRestart=on-failure\n"), std::string("\nLogsDirectory=zr715\n")}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     }
-
     const char* analyze = "/usr/bin/systemd-analyze";
     if (access(analyze, X_OK) != 0) {
         GTEST_SKIP() << "no systemd-analyze to verify the unit with";
     }
-    const std::string named = "ExecStart=zr715ctl ";
-    unit.replace(unit.find(named), named.size(),
-                 "ExecStart=" + Installed("bin/zr715ctl").string() + " ");
-    TemporaryDirectory units;
-    std::ofstream(units.Path() / "zr715ctl-watch@.service") << unit;
-    const ProcessOutcome verify =
-        RunProcess({analyze, "verify", (units.Path() / "zr715ctl-watch@module1.service").string()});
-    EXPECT_EQ(verify.exitCode, 0) << verify.out << verify.err;
-    EXPECT_EQ(verify.err, "");
+    // A template is checked through an instance; the man page it names is looked up in the
+    // installed man folder.
+    SpawnOptions verify;
+    verify.arguments = {analyze, "verify",
+                        (unit.parent_path() / "zr715ctl-watch@module1.service").string()};
+    verify.environment = {"MANPATH=" + Installed("share/man").string()};
+    const ProcessOutcome verified = RunProcess(verify);
+    EXPECT_EQ(verified.exitCode, 0) << verified.out << verified.err;
+    EXPECT_EQ(verified.err, "");
 }
 
 }  // namespace
