@@ -6,7 +6,7 @@
 
 #include "bench/ModuleOnLoopback.h"
 #include "link/CommandFormat.h"
-#include "link/DeviceLink.h"
+#include "link/CDeviceLink.h"
 #include "link/ProtocolConstants.h"
 
 namespace bench {

@@ -3,7 +3,7 @@
 #include <time.h>
 
 #include "bench/ModuleOnLoopback.h"
-#include "link/DeviceLink.h"
+#include "link/CDeviceLink.h"
 
 namespace bench {
 namespace {

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <string>
 
-#include "link/DeviceLink.h"
+#include "link/CDeviceLink.h"
 #include "link/Operation.h"
 
 namespace zr715ctl {

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "link/DeviceLink.h"
+#include "link/CDeviceLink.h"
 
 namespace zr715ctl {
 

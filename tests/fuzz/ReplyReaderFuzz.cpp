@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "link/DeviceLink.h"
+#include "link/CDeviceLink.h"
 #include "link/ReplyBuffer.h"
 
 namespace {

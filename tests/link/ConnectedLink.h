@@ -5,7 +5,7 @@
 #include <chrono>
 #include <string>
 
-#include "link/DeviceLink.h"
+#include "link/CDeviceLink.h"
 #include "link/ReplyBuffer.h"
 #include "tests/support/LoopbackPeer.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "link/DeviceLink.h"
+#include "link/CDeviceLink.h"
 #include "tests/support/LoopbackPeer.h"
 
 namespace linktest {

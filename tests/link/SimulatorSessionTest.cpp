@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "link/DeviceLink.h"
+#include "link/CDeviceLink.h"
 #include "link/ReplyBuffer.h"
 #include "sim/Simulator.h"
 

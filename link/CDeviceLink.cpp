@@ -1,4 +1,4 @@
-#include "link/DeviceLink.h"
+#include "link/CDeviceLink.h"
 
 #include <array>
 #include <cstdint>
