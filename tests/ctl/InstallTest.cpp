@@ -92,7 +92,7 @@ class InstallTest : public ::testing::Test {
 };
 
 TEST_F(InstallTest, PutsEachProgramWithItsManualPageUnderPrefix) {
-    for (const char* program : {"Quorvel", "zr715ctl", "zr715-sim"}) {
+    for (const char* program : {"Quorvel", "zr715ctl", "zr715-sim", "zr715-bridge"}) {
         SCOPED_TRACE(program);
         const fs::path path = Installed("bin/") += program;
         ASSERT_TRUE(fs::is_regular_file(path));
@@ -113,7 +113,7 @@ TEST_F(InstallTest, PutsEachProgramWithItsManualPageUnderPrefix) {
 }
 
 TEST_F(InstallTest, PutsBashCompletionWhereBashCompletionLoadsItFrom) {
-    for (const char* program : {"zr715ctl", "zr715-sim"}) {
+    for (const char* program : {"zr715ctl", "zr715-sim", "zr715-bridge"}) {
         SCOPED_TRACE(program);
         const std::string script =
             FileText(Installed("share/bash-completion/completions/") += program);
