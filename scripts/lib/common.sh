@@ -34,10 +34,11 @@ quorvel_install_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
-# quorvel_build <build dir> [cmake options...]: configure once, then build everything.
+# quorvel_build <build dir> [cmake options...]: configure once, then build everything, or
+# only QUORVEL_BUILD_TARGET when that is set.
 quorvel_build() {
     local dir="$1"
     shift
     cmake -S "$QUORVEL_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
-    cmake --build "$dir" -j "$(nproc)"
+    cmake --build "$dir" -j "$(nproc)" ${QUORVEL_BUILD_TARGET:+--target "$QUORVEL_BUILD_TARGET"}
 }
