@@ -12,6 +12,7 @@
 #include "panel/CIoPanelDlg.h"
 #include "res/ResourceIds.h"
 #include "sim/Simulator.h"
+#include "tests/panel/MessageBoxRecorder.h"
 #include "tests/panel/PanelHarness.h"
 
 namespace commands_test {

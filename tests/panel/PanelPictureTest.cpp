@@ -6,6 +6,7 @@
 #include "panel/PanelTexts.h"
 #include "res/ResourceIds.h"
 #include "sim/Simulator.h"
+#include "tests/panel/MessageBoxRecorder.h"
 #include "tests/panel/PanelHarness.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "platform/ui/Help.h"
 #include "res/HelpPage.h"
+#include "tests/panel/MessageBoxRecorder.h"
 #include "tests/panel/PanelHarness.h"
 #include "tests/panel/PanelKeys.h"
 #include "tests/support/HelpPlaces.h"

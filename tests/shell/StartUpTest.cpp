@@ -11,6 +11,7 @@
 #include "res/Resources.h"
 #include "shell/CIoPanelApp.h"
 #include "sim/Simulator.h"
+#include "tests/panel/MessageBoxRecorder.h"
 #include "tests/panel/PanelHarness.h"
 #include "tests/support/ScopedTestHooks.h"
 
