@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "bench/ModuleOnLoopback.h"
-#include "link/CommandFormat.h"
+#include "bench/BenchModule.h"
 #include "link/CDeviceLink.h"
+#include "link/CommandFormat.h"
 #include "link/ProtocolConstants.h"
 
 namespace bench {
@@ -15,7 +15,7 @@ namespace {
 using zr715::Command;
 
 void BM_FullPollDeviceLink(benchmark::State& state) {
-    ModuleOnLoopback module;
+    const testsupport::LoopbackModule module = StartBenchModule();
     CDeviceLink link;
     if (!link.OpenLink("127.0.0.1", module.Port()) || !link.LogIn(kBenchPassword)) {
         state.SkipWithError("cannot log in to the simulated module");

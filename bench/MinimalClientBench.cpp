@@ -4,15 +4,15 @@
 
 #include <string>
 
+#include "bench/BenchModule.h"
 #include "bench/MinimalClient.h"
-#include "bench/ModuleOnLoopback.h"
 #include "link/ProtocolConstants.h"
 
 namespace bench {
 namespace {
 
 void BM_FullPollMinimalClient(benchmark::State& state) {
-    ModuleOnLoopback module;
+    const testsupport::LoopbackModule module = StartBenchModule();
     MinimalClient client(module.Port());
     if (!client.Connected()) {
         state.SkipWithError("cannot connect to the simulated module");

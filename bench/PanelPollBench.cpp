@@ -5,14 +5,13 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QString>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
 
-#include "bench/ModuleOnLoopback.h"
+#include "bench/BenchModule.h"
 #include "bench/PanelOnScreen.h"
-#include "res/ResourceIds.h"
+#include "tests/loopback/AimPanel.h"
 
 namespace bench {
 namespace {
@@ -26,17 +25,14 @@ void RunUntilIdle(CIoPanelDlg& panel) {
 }
 
 bool ConnectPanel(CIoPanelDlg& panel, std::uint16_t port) {
-    panel.SetPollInterval(60 * 60 * 1000);  // only the polls measured talk to the module
-    panel.SetItemText(res::IDC_ADDRESS, QStringLiteral("127.0.0.1"));
-    panel.SetItemText(res::IDC_PORT, QString::number(port));
-    panel.SetItemText(res::IDC_PASSWORD, QString::fromLatin1(kBenchPassword));
+    testsupport::AimPanel(panel, port, kBenchPassword);
     panel.OnConnect();
     RunUntilIdle(panel);
     return panel.m_bOnline;
 }
 
 void BM_FullPollPanel(benchmark::State& state) {
-    ModuleOnLoopback module;
+    const testsupport::LoopbackModule module = StartBenchModule();
     CIoPanelDlg& panel = PanelOnScreen();
     if (!ConnectPanel(panel, module.Port())) {
         state.SkipWithError("the panel cannot log in to the simulated module");
@@ -55,7 +51,7 @@ BENCHMARK(BM_FullPollPanel)->Unit(benchmark::kMicrosecond)->UseRealTime();
 void BM_EventLoopStall(benchmark::State& state) {
     zr715sim::Faults slow;
     slow.replyDelay = std::chrono::milliseconds{50};
-    ModuleOnLoopback module(slow);
+    const testsupport::LoopbackModule module = StartBenchModule(slow);
     CIoPanelDlg& panel = PanelOnScreen();
     if (!ConnectPanel(panel, module.Port())) {
         state.SkipWithError("the panel cannot log in to the simulated module");

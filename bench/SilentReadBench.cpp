@@ -2,7 +2,7 @@
 #include <benchmark/benchmark.h>
 #include <time.h>
 
-#include "bench/ModuleOnLoopback.h"
+#include "bench/BenchModule.h"
 #include "link/CDeviceLink.h"
 
 namespace bench {
@@ -17,7 +17,7 @@ double ProcessCpuMilliseconds() {
 void BM_SilentReadReply(benchmark::State& state) {
     zr715sim::Faults silent;
     silent.silentAfterLogin = true;
-    ModuleOnLoopback module(silent);
+    const testsupport::LoopbackModule module = StartBenchModule(silent);
     CDeviceLink link;
     if (!link.OpenLink("127.0.0.1", module.Port()) || !link.LogIn(kBenchPassword)) {
         state.SkipWithError("cannot log in to the simulated module");

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "bench/ModuleOnLoopback.h"
+#include "bench/BenchModule.h"
 #include "bench/WatchProcess.h"
 
 namespace bench {
@@ -16,7 +16,7 @@ namespace {
 constexpr auto kWatchTime = std::chrono::seconds{1};
 
 void BM_WatchPoll(benchmark::State& state) {
-    ModuleOnLoopback module;
+    const testsupport::LoopbackModule module = StartBenchModule();
     const std::filesystem::path log = std::filesystem::temp_directory_path() /
                                       ("zr715ctl-watch-bench-" + std::to_string(getpid()) + ".csv");
     for (auto _ : state) {

@@ -36,7 +36,7 @@ class BridgeBrokerTest : public BridgeFixture {
         return Json::parse(m_watcher->Messages()[*result].payload);
     }
 
-    zr715sim::Simulator& Module() { return *m_modules.front(); }
+    zr715sim::Simulator& Module() { return m_modules.front().Sim(); }
 
     std::unique_ptr<TopicWatcher> m_watcher;
 };
@@ -367,7 +367,7 @@ TEST_F(BridgeBrokerTest, DiscoveryGroupsEveryChannelUnderOneDevicePerModule) {
     ASSERT_TRUE(commander->WaitFor(ModuleTopic(1, "status"), "online", kWait));
     commander->Publish(outputConfig["command_topic"], "ON");
     EXPECT_TRUE(commander->WaitFor(ModuleTopic(1, "result"), std::nullopt, kWait));
-    EXPECT_TRUE(m_modules.front()->Output(3));
+    EXPECT_TRUE(m_modules.front().Sim().Output(3));
 }
 
 }  // namespace

@@ -8,14 +8,9 @@ void BridgeFixture::StartBroker(BrokerOptions options) {
 }
 
 zr715sim::Simulator& BridgeFixture::StartModule() {
-    zr715sim::SimulatorOptions options;
-    options.listenAddress = "127.0.0.1";
-    options.port = 0;
-    options.password = kModulePassword;
-    m_modules.push_back(std::make_unique<zr715sim::Simulator>(options));
-    std::string error;
-    EXPECT_TRUE(m_modules.back()->Start(&error)) << error;
-    return *m_modules.back();
+    testsupport::LoopbackModule& module = m_modules.emplace_back(kModulePassword);
+    EXPECT_TRUE(module.Start()) << module.Error();
+    return module.Sim();
 }
 
 std::string BridgeFixture::BrokerSection(const std::string& extra) const {
@@ -29,7 +24,7 @@ std::string BridgeFixture::ModuleSections() const {
     std::string sections;
     for (std::size_t i = 0; i < m_modules.size(); ++i) {
         sections += "[[module]]\nname = \"module-" + std::to_string(i + 1) +
-                    "\"\naddress = \"127.0.0.1\"\nport = " + std::to_string(m_modules[i]->Port()) +
+                    "\"\naddress = \"127.0.0.1\"\nport = " + std::to_string(m_modules[i].Port()) +
                     "\npassword_file = \"" + passwordFile +
                     "\"\ninterval_ms = 200\ntimeout_ms = 300\n\n";
     }

@@ -9,7 +9,7 @@
 
 #include "BrokerProcess.h"
 #include "TopicWatcher.h"
-#include "sim/Simulator.h"
+#include "tests/loopback/LoopbackModule.h"
 #include "tests/support/SpawnedProcess.h"
 #include "tests/support/TemporaryDirectory.h"
 
@@ -44,6 +44,6 @@ class BridgeFixture : public ::testing::Test {
 
     TemporaryDirectory m_directory;
     std::unique_ptr<BrokerProcess> m_broker;
-    std::vector<std::unique_ptr<zr715sim::Simulator>> m_modules;
+    std::vector<testsupport::LoopbackModule> m_modules;
     std::unique_ptr<SpawnedProcess> m_bridge;
 };

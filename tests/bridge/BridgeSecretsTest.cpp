@@ -55,12 +55,8 @@ TEST_F(BridgeSecretsTest, BrokerWithPasswordLetsTheBridgeInAndNoPasswordShowsAny
 
 TEST_F(BridgeSecretsTest, RefusedPasswordsAreReportedWithoutShowingThem) {
     StartBroker({std::pair{std::string(kBrokerUser), std::string(kBrokerPassword)}, {}});
-    zr715sim::SimulatorOptions options;
-    options.listenAddress = "127.0.0.1";
-    options.port = 0;
-    options.password = "the-module-wants-another";
-    zr715sim::Simulator module(options);
-    ASSERT_TRUE(module.Start());
+    testsupport::LoopbackModule module("the-module-wants-another");
+    ASSERT_TRUE(module.Start()) << module.Error();
     const std::string wrongBrokerPassword = "not-the-broker-password-1234";
     const std::string modulePasswordFile =
         m_directory.Write("module-password", std::string(kModulePassword) + "\n").string();

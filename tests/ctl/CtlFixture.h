@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "sim/Simulator.h"
+#include "tests/loopback/LoopbackModule.h"
 #include "tests/support/SpawnedProcess.h"
 
 // A UTC time stamp as zr715ctl writes it, as a regular expression.
@@ -31,23 +30,18 @@ class CtlFixture : public ::testing::Test {
 
     // On `port`, or any free port when 0.
     void StartSimulator(zr715sim::SimulatorOptions options, std::uint16_t port = 0) {
-        options.listenAddress = "127.0.0.1";
-        options.port = port;
-        options.password = kPassword;
         options.demo = false;
-        m_simulator = std::make_unique<zr715sim::Simulator>(options);
-        std::string error;
-        ASSERT_TRUE(m_simulator->Start(&error)) << error;
+        ASSERT_TRUE(m_module.Start(options, port)) << m_module.Error();
     }
 
-    zr715sim::Simulator& Sim() { return *m_simulator; }
+    zr715sim::Simulator& Sim() const { return m_module.Sim(); }
 
     // zr715ctl --address 127.0.0.1 --port <simulator> followed by `arguments`, with the right
     // password in the environment.
     SpawnOptions Ctl(const std::vector<std::string>& arguments) const {
         SpawnOptions options;
         options.arguments = {ZR715CTL_PATH, "--address", "127.0.0.1", "--port",
-                             std::to_string(m_simulator->Port())};
+                             std::to_string(m_module.Port())};
         options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
         options.environment = {std::string("ZR715_PASSWORD=") + kPassword};
         return options;
@@ -59,17 +53,17 @@ class CtlFixture : public ::testing::Test {
 
     // zr715ctl's close comes behind every byte it sent: after this the transcript is whole.
     void WaitUntilDisconnected() const {
-        EXPECT_TRUE(m_simulator->WaitForOpenConnectionCount(0, std::chrono::seconds{5}));
+        EXPECT_TRUE(Sim().WaitForOpenConnectionCount(0, std::chrono::seconds{5}));
     }
 
     // What reached the module after the password line, once zr715ctl has disconnected.
     std::string CommandsSent() const {
         WaitUntilDisconnected();
-        const std::string transcript = m_simulator->Transcript();
+        const std::string transcript = Sim().Transcript();
         const std::string login = std::string(kPassword) + "\n";
         return transcript.starts_with(login) ? transcript.substr(login.size())
                                              : "(no login) " + transcript;
     }
 
-    std::unique_ptr<zr715sim::Simulator> m_simulator;
+    testsupport::LoopbackModule m_module{kPassword};
 };

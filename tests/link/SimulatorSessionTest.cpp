@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <memory>
 #include <string>
 
 #include "link/CDeviceLink.h"
 #include "link/ReplyBuffer.h"
-#include "sim/Simulator.h"
+#include "tests/loopback/LoopbackModule.h"
 
 namespace linktest {
 namespace {
@@ -19,28 +18,26 @@ constexpr const char* kPassword = "pass word";
 // The link against the simulated module over loopback, the way the panel drives it.
 class SimulatorSession : public ::testing::Test {
   protected:
-    void StartModule(zr715sim::SimulatorOptions options = {}) {
-        options.listenAddress = "127.0.0.1";
-        options.port = 0;
-        options.password = kPassword;
-        module = std::make_unique<zr715sim::Simulator>(options);
-        ASSERT_TRUE(module->Start());
-        ASSERT_TRUE(link.OpenLink("127.0.0.1", module->Port()));
+    void StartModule(const zr715sim::SimulatorOptions& options = {}) {
+        ASSERT_TRUE(m_module.Start(options)) << m_module.Error();
+        ASSERT_TRUE(link.OpenLink("127.0.0.1", m_module.Port()));
     }
+
+    zr715sim::Simulator& Module() { return m_module.Sim(); }
 
     std::string Exchange(Command command, int channel) {
         link.SendCommand(command, channel);
         return link.ReadReply();
     }
 
-    std::unique_ptr<zr715sim::Simulator> module;
+    testsupport::LoopbackModule m_module{kPassword};
     CDeviceLink link;
 };
 
 TEST_F(SimulatorSession, FullConversationMatchesTheWireExactly) {
     StartModule();
-    module->SetInput(3, true);
-    module->SetCounter(5, 42);
+    Module().SetInput(3, true);
+    Module().SetCounter(5, 42);
     ASSERT_TRUE(link.LogIn(kPassword));
 
     std::string expected = std::string(kPassword) + "\n";
@@ -53,15 +50,15 @@ TEST_F(SimulatorSession, FullConversationMatchesTheWireExactly) {
             "get_input" + std::to_string(channel) + "\nget_icnt" + std::to_string(channel) + "\n";
     }
     EXPECT_EQ(Exchange(Command::OutputOn, 8), "OK");
-    EXPECT_TRUE(module->Output(8));
+    EXPECT_TRUE(Module().Output(8));
     EXPECT_EQ(Exchange(Command::ClearCounter, 5), "OK");
-    EXPECT_EQ(module->Counter(5), 0u);
+    EXPECT_EQ(Module().Counter(5), 0u);
     link.CloseLink();
     expected += "set_output8=1\nset_icnt5=0\nquit\n";
 
-    EXPECT_TRUE(module->WaitForTranscript(
+    EXPECT_TRUE(Module().WaitForTranscript(
         [&](const std::string& transcript) { return transcript == expected; }, 2s))
-        << module->Transcript();
+        << Module().Transcript();
     EXPECT_FALSE(link.ConnectionLost());
 }
 
@@ -69,15 +66,15 @@ TEST_F(SimulatorSession, WrongPasswordIsRefusedWithoutQuit) {
     StartModule();
     EXPECT_FALSE(link.LogIn("guess"));
     link.DropLink();
-    EXPECT_TRUE(module->WaitForOpenConnectionCount(0, 2s));
-    EXPECT_EQ(module->Transcript(), "guess\n");
+    EXPECT_TRUE(Module().WaitForOpenConnectionCount(0, 2s));
+    EXPECT_EQ(Module().Transcript(), "guess\n");
 }
 
 TEST_F(SimulatorSession, CrLfRepliesKeepTheirCarriageReturn) {
     zr715sim::SimulatorOptions options;
     options.crlf = true;
     StartModule(options);
-    module->SetCounter(2, 42);
+    Module().SetCounter(2, 42);
     ASSERT_TRUE(link.LogIn(kPassword));
     EXPECT_EQ(Exchange(Command::GetCounter, 2), "42\r");
 }
@@ -86,7 +83,7 @@ TEST_F(SimulatorSession, DribbledRepliesArriveWhole) {
     zr715sim::SimulatorOptions options;
     options.faults.dribble = true;
     StartModule(options);
-    module->SetCounter(7, 123456);
+    Module().SetCounter(7, 123456);
     ASSERT_TRUE(link.LogIn(kPassword));
     EXPECT_EQ(Exchange(Command::GetCounter, 7), "123456");
     EXPECT_EQ(Exchange(Command::OutputOff, 7), "OK");
@@ -95,11 +92,11 @@ TEST_F(SimulatorSession, DribbledRepliesArriveWhole) {
 // Over-long replies are cut to 255 bytes and every exchange still gets its own reply promptly.
 TEST_F(SimulatorSession, OversizeRepliesStayInStep) {
     StartModule();
-    module->SetInput(1, true);
+    Module().SetInput(1, true);
     ASSERT_TRUE(link.LogIn(kPassword));
     zr715sim::Faults faults;
     faults.oversizeReply = true;
-    module->SetFaults(faults);
+    Module().SetFaults(faults);
     for (int round = 0; round < 3; ++round) {
         const auto start = std::chrono::steady_clock::now();
         const std::string input = Exchange(Command::GetInput, 1);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/panel/MessageBoxRecorder.h"
 #include "tests/panel/ModuleSession.h"
 #include "tests/panel/PanelHarness.h"
 

@@ -4,6 +4,9 @@
 
 #include "platform/net/SocketLibrary.h"
 #include "platform/ui/Help.h"
+#include "tests/loopback/AimPanel.h"
+#include "tests/loopback/LoopbackModule.h"
+#include "tests/panel/MessageBoxRecorder.h"
 #include "tests/panel/PanelHarness.h"
 #include "tests/panel/PanelKeys.h"
 #include "tests/support/HelpPlaces.h"
@@ -12,8 +15,11 @@
 namespace {
 
 using platform::MessageIcon;
-using window_test::LoopbackModule;
+using testsupport::AimPanel;
+using testsupport::LoopbackModule;
 using window_test::PressKey;
+
+constexpr char kModulePassword[] = "pw715";
 
 // The real panel, but copying a field's text for the read-back can be made to run out of memory.
 class PanelUnderTest : public CIoPanelDlg {
@@ -57,7 +63,7 @@ const BoxCase kBoxCases[] = {
     {"nothing listens",
      {},
      [](PanelUnderTest& p, Situation& s) {
-         s.module.AimPanel(p);
+         AimPanel(p, s.module.Port(), s.module.Password());
          p.SetItemText(res::IDC_PORT, QString::number(s.closedPort));
          PressKey(p, Qt::Key_C, Qt::AltModifier);
          EXPECT_TRUE(WaitUntilIdle(p));
@@ -69,7 +75,7 @@ const BoxCase kBoxCases[] = {
     {"wrong password",
      {},
      [](PanelUnderTest& p, Situation& s) {
-         s.module.AimPanel(p);
+         AimPanel(p, s.module.Port(), s.module.Password());
          p.SetItemText(res::IDC_PASSWORD, "not the password");
          PressKey(p, Qt::Key_Return);
          EXPECT_TRUE(WaitUntilIdle(p));
@@ -104,15 +110,15 @@ const BoxCase kBoxCases[] = {
 };
 
 std::uint16_t ClosedLoopbackPort() {
-    LoopbackModule gone;
-    const std::uint16_t port = gone.Started() ? gone.Sim().Port() : 0;
-    gone.Sim().Stop();
+    LoopbackModule gone(kModulePassword);
+    const std::uint16_t port = gone.Start() ? gone.Port() : 0;
+    gone.Stop();
     return port;
 }
 
 TEST(MessageBoxTableTest, EveryMessageShowsItsTextCaptionIconAndOwner) {
-    LoopbackModule module;
-    ASSERT_TRUE(module.Started());
+    LoopbackModule module(kModulePassword);
+    ASSERT_TRUE(module.Start()) << module.Error();
     Situation situation{module, ClosedLoopbackPort()};
     ASSERT_NE(situation.closedPort, 0);
     for (const BoxCase& c : kBoxCases) {

@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QTest>
 
+#include "tests/loopback/AimPanel.h"
+
 namespace commands_test {
 
 using namespace std::chrono_literals;
@@ -47,27 +49,14 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds time
     return QTest::qWaitFor(done, static_cast<int>(timeout.count()));
 }
 
-void ModuleSession::StartModule(zr715sim::SimulatorOptions options) {
-    options.listenAddress = "127.0.0.1";
-    options.port = 0;
-    options.password = kPassword;
-    m_module = std::make_unique<zr715sim::Simulator>(options);
-    std::string error;
-    ASSERT_TRUE(m_module->Start(&error)) << error;
+void ModuleSession::StartModule(const zr715sim::SimulatorOptions& options) {
+    ASSERT_TRUE(m_module.Start(options)) << m_module.Error();
 }
 
 void ModuleSession::TypeSetup(CIoPanelDlg& panel, const std::string& password) {
     // Every refresh writes the record's address back into its control, so the record must
     // not keep the factory address either.
-    panel.m_strAddress = "127.0.0.1";
-    panel.m_nPort = Port();
-    panel.SetItemText(res::IDC_ADDRESS, QStringLiteral("127.0.0.1"));
-    panel.SetItemText(res::IDC_PORT, QString::number(Port()));
-    panel.SetItemText(res::IDC_PASSWORD, QString::fromStdString(password));
-    if (!m_livePoll) {
-        constexpr int kOneHourMs = 60 * 60 * 1000;
-        panel.SetPollInterval(kOneHourMs);
-    }
+    testsupport::AimPanel(panel, Port(), password, {.livePoll = m_livePoll, .intoRecord = true});
 }
 
 void ModuleSession::Connect(CIoPanelDlg& panel, const std::string& password) {
@@ -76,13 +65,12 @@ void ModuleSession::Connect(CIoPanelDlg& panel, const std::string& password) {
 }
 
 ::testing::AssertionResult ModuleSession::ModuleReceived(const std::string& expected) {
-    if (m_module->WaitForTranscript([&](const std::string& seen) { return seen == expected; },
-                                    2s)) {
+    if (Module().WaitForTranscript([&](const std::string& seen) { return seen == expected; }, 2s)) {
         return ::testing::AssertionSuccess();
     }
     return ::testing::AssertionFailure()
            << "the module received\n"
-           << ::testing::PrintToString(m_module->Transcript()) << "\ninstead of\n"
+           << ::testing::PrintToString(Module().Transcript()) << "\ninstead of\n"
            << ::testing::PrintToString(expected);
 }
 

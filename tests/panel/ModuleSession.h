@@ -5,13 +5,13 @@
 #include <array>
 #include <chrono>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "panel/CIoPanelDlg.h"
 #include "res/ResourceIds.h"
-#include "sim/Simulator.h"
+#include "tests/loopback/LoopbackModule.h"
+#include "tests/panel/MessageBoxRecorder.h"
 #include "tests/panel/PanelHarness.h"
 
 namespace commands_test {
@@ -57,9 +57,9 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds time
 // A simulated module on a free loopback port, and the panel set up to reach it.
 class ModuleSession : public ::testing::Test {
   protected:
-    void StartModule(zr715sim::SimulatorOptions options = {});
-    zr715sim::Simulator& Module() { return *m_module; }
-    std::uint16_t Port() const { return m_module->Port(); }
+    void StartModule(const zr715sim::SimulatorOptions& options = {});
+    zr715sim::Simulator& Module() { return m_module.Sim(); }
+    std::uint16_t Port() const { return m_module.Port(); }
 
     // Address 127.0.0.1, the module's port and `password` into their controls, and the
     // address and port into the record. Call it before anything that can connect. Unless the
@@ -77,7 +77,7 @@ class ModuleSession : public ::testing::Test {
     MessageBoxRecorder boxes;
 
   private:
-    std::unique_ptr<zr715sim::Simulator> m_module;
+    testsupport::LoopbackModule m_module{kPassword};
     bool m_livePoll = false;
 };
 

@@ -4,8 +4,9 @@
 #include <cstdlib>
 
 #include "panel/PanelTexts.h"
-#include "res/ResourceIds.h"
-#include "sim/Simulator.h"
+#include "tests/loopback/AimPanel.h"
+#include "tests/loopback/LoopbackModule.h"
+#include "tests/panel/MessageBoxRecorder.h"
 #include "tests/panel/PanelHarness.h"
 
 namespace {
@@ -17,11 +18,9 @@ TEST(PanelPictureTest, GrabsThePanelConnectedToASimulatedModule) {
     if (output == nullptr || *output == '\0') {
         GTEST_SKIP() << "set QUORVEL_PANEL_PICTURE to the PNG file to write";
     }
-    zr715sim::SimulatorOptions options;
-    options.port = 0;
-    options.password = "secret";
-    zr715sim::Simulator sim(options);
-    ASSERT_TRUE(sim.Start());
+    testsupport::LoopbackModule module("secret");
+    ASSERT_TRUE(module.Start()) << module.Error();
+    zr715sim::Simulator& sim = module.Sim();
     const bool inputs[8] = {true, false, true, true, false, false, true, false};
     const std::uint32_t counters[8] = {12, 0, 4711, 385, 7, 65535, 1203, 98};
     for (int n = 1; n <= 8; ++n) {
@@ -33,9 +32,7 @@ TEST(PanelPictureTest, GrabsThePanelConnectedToASimulatedModule) {
     CIoPanelDlg panel;
     QImage picture;
     RunPanel(panel, [&](CIoPanelDlg& p) {
-        p.SetItemText(res::IDC_ADDRESS, "127.0.0.1");
-        p.SetItemText(res::IDC_PORT, QString::number(sim.Port()));
-        p.SetItemText(res::IDC_PASSWORD, "secret");
+        testsupport::AimPanel(p, module.Port(), module.Password(), {.livePoll = true});
         p.OnConnect();
         ASSERT_TRUE(WaitUntilIdle(p));
         picture = p.grab().toImage();

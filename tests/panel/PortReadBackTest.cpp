@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 
+#include "tests/panel/MessageBoxRecorder.h"
 #include "tests/panel/PanelHarness.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ui/MessageBox.h"
+#include "tests/panel/MessageBoxRecorder.h"
 #include "tests/panel/PanelHarness.h"
 #include "tests/panel/RecordSteps.h"
 

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <string>
 
+#include "tests/loopback/LoopbackModule.h"
 #include "tests/panel/ModuleSession.h"
 #include "tests/panel/PanelHarness.h"
 #include "tests/support/LoopbackPeer.h"
@@ -324,11 +325,9 @@ TEST_F(ResponsivenessTest, TypedTextSurvivesPollsAndDisconnectAndTheNextConnectU
 TEST_F(ResponsivenessTest, ConnectWhileOnlineReachesTheNewlyTypedPort) {
     KeepLivePoll();
     StartModule();
-    zr715sim::SimulatorOptions secondOptions;
-    secondOptions.port = 0;
-    secondOptions.password = kPassword;
-    zr715sim::Simulator second(secondOptions);
-    ASSERT_TRUE(second.Start());
+    testsupport::LoopbackModule secondModule(kPassword);
+    ASSERT_TRUE(secondModule.Start()) << secondModule.Error();
+    zr715sim::Simulator& second = secondModule.Sim();
     CIoPanelDlg panel;
     RunPanel(panel, [&](CIoPanelDlg& p) {
         Connect(p);

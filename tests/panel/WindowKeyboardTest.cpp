@@ -4,6 +4,9 @@
 
 #include "platform/ui/Help.h"
 #include "res/HelpPage.h"
+#include "tests/loopback/AimPanel.h"
+#include "tests/loopback/LoopbackModule.h"
+#include "tests/panel/MessageBoxRecorder.h"
 #include "tests/panel/PanelHarness.h"
 #include "tests/panel/PanelKeys.h"
 #include "tests/support/HelpPlaces.h"
@@ -11,10 +14,13 @@
 
 namespace {
 
+using testsupport::AimPanel;
+using testsupport::LoopbackModule;
 using window_test::ControlName;
 using window_test::FocusedName;
-using window_test::LoopbackModule;
 using window_test::PressKey;
+
+constexpr char kModulePassword[] = "pw715";
 
 // The operator's tab order: setup fields, setup buttons, Clear 1-8, ON/OFF pairs 1-8, Exit.
 const std::vector<int> kTabStops{
@@ -77,12 +83,12 @@ TEST(WindowKeyboardTest, TabVisitsThe31StopsInOrderAndWrapsBothWays) {
 }
 
 TEST(WindowKeyboardTest, EnterInEachSetupFieldConnectsAndTheWindowStaysOpen) {
-    LoopbackModule module;
-    ASSERT_TRUE(module.Started());
+    LoopbackModule module(kModulePassword);
+    ASSERT_TRUE(module.Start()) << module.Error();
     MessageBoxRecorder boxes;
     CIoPanelDlg panel;
     const int result = RunPanel(panel, [&](CIoPanelDlg& p) {
-        module.AimPanel(p);
+        AimPanel(p, module.Port(), module.Password());
         int connections = 0;
         for (int field : {res::IDC_ADDRESS, res::IDC_PORT, res::IDC_PASSWORD}) {
             SCOPED_TRACE(ControlName(field).toStdString());
@@ -100,12 +106,12 @@ TEST(WindowKeyboardTest, EnterInEachSetupFieldConnectsAndTheWindowStaysOpen) {
 }
 
 TEST(WindowKeyboardTest, EnterOnDisconnectDisconnectsInsteadOfConnecting) {
-    LoopbackModule module;
-    ASSERT_TRUE(module.Started());
+    LoopbackModule module(kModulePassword);
+    ASSERT_TRUE(module.Start()) << module.Error();
     MessageBoxRecorder boxes;
     CIoPanelDlg panel;
     RunPanel(panel, [&](CIoPanelDlg& p) {
-        module.AimPanel(p);
+        AimPanel(p, module.Port(), module.Password());
         p.OnConnect();
         ASSERT_TRUE(WaitUntilIdle(p));
         ASSERT_EQ(StatusText(p), "ON Line");
@@ -174,14 +180,14 @@ TEST(WindowKeyboardTest, ExitWithAGoodPortClosesWithResultOne) {
 
 // Alt+letter works from anywhere; the letter alone only while a push button has the focus.
 TEST(WindowKeyboardTest, MnemonicsPressConnectDisconnectRefreshAndExit) {
-    LoopbackModule module;
-    ASSERT_TRUE(module.Started());
+    LoopbackModule module(kModulePassword);
+    ASSERT_TRUE(module.Start()) << module.Error();
     auto& sim = module.Sim();
     const auto polls = [&] { return Occurrences(sim.Transcript(), "get_input1\n"); };
     MessageBoxRecorder boxes;
     CIoPanelDlg panel;
     const int result = RunPanel(panel, [&](CIoPanelDlg& p) {
-        module.AimPanel(p);
+        AimPanel(p, module.Port(), module.Password());
         PressKey(p, Qt::Key_C, Qt::AltModifier);
         ASSERT_TRUE(WaitUntilIdle(p));
         EXPECT_EQ(sim.ConnectionCount(), 1);
@@ -198,9 +204,9 @@ TEST(WindowKeyboardTest, MnemonicsPressConnectDisconnectRefreshAndExit) {
 
         p.SetFocusToItem(res::IDC_PASSWORD);
         PressKey(p, Qt::Key_C);  // typed into the field, no Connect
-        EXPECT_EQ(p.GetItemText(res::IDC_PASSWORD), QString(window_test::kModulePassword) + "c");
+        EXPECT_EQ(p.GetItemText(res::IDC_PASSWORD), QString(kModulePassword) + "c");
         EXPECT_EQ(sim.ConnectionCount(), 1);
-        p.SetItemText(res::IDC_PASSWORD, window_test::kModulePassword);
+        p.SetItemText(res::IDC_PASSWORD, kModulePassword);
 
         p.SetFocusToItem(res::IDC_CLEAR3);
         PressKey(p, Qt::Key_C);

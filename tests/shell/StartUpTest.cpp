@@ -10,7 +10,9 @@
 #include "res/ResourceIds.h"
 #include "res/Resources.h"
 #include "shell/CIoPanelApp.h"
-#include "sim/Simulator.h"
+#include "tests/loopback/AimPanel.h"
+#include "tests/loopback/LoopbackModule.h"
+#include "tests/panel/MessageBoxRecorder.h"
 #include "tests/panel/PanelHarness.h"
 #include "tests/support/ScopedTestHooks.h"
 
@@ -160,11 +162,8 @@ TEST(StartUpMessages, PanelSocketFailureIsOwnedByThePanelWithoutIcon) {
 TEST(Shutdown, SaysQuitWhileHiddenAndBeforeTheCleanup) {
     EnsurePanelResources();
     const testsupport::ScopedSocketLibrary socketLibrary;
-    zr715sim::SimulatorOptions options;
-    options.port = 0;
-    options.password = "pw";
-    zr715sim::Simulator module(options);
-    ASSERT_TRUE(module.Start());
+    testsupport::LoopbackModule module("pw");
+    ASSERT_TRUE(module.Start()) << module.Error();
     CIoPanelDlg panel;
     bool quitSeen = false;
     panel.m_link.ObserveSends([&](std::string_view bytes) {
@@ -176,9 +175,7 @@ TEST(Shutdown, SaysQuitWhileHiddenAndBeforeTheCleanup) {
     });
 
     RunPanel(panel, [&](CIoPanelDlg& shown) {
-        shown.SetItemText(res::IDC_ADDRESS, "127.0.0.1");
-        shown.SetItemText(res::IDC_PORT, QString::number(module.Port()));
-        shown.SetItemText(res::IDC_PASSWORD, "pw");
+        testsupport::AimPanel(shown, module.Port(), module.Password(), {.livePoll = true});
         shown.OnConnect();
         ASSERT_TRUE(WaitUntilIdle(shown));
         ASSERT_TRUE(shown.m_bOnline);
@@ -187,9 +184,9 @@ TEST(Shutdown, SaysQuitWhileHiddenAndBeforeTheCleanup) {
 
     EXPECT_TRUE(quitSeen);
     EXPECT_EQ(platform::SocketLibraryCleanupCount(), 1);
-    EXPECT_TRUE(
-        module.WaitForTranscript([](const std::string& bytes) { return bytes.ends_with("quit\n"); },
-                                 std::chrono::seconds(2)));
+    EXPECT_TRUE(module.Sim().WaitForTranscript(
+        [](const std::string& bytes) { return bytes.ends_with("quit\n"); },
+        std::chrono::seconds(2)));
 }
 
 }  // namespace

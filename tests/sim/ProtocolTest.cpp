@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "SimulatorFixture.h"
+#include "tests/loopback/LoopbackModule.h"
 
 using namespace std::chrono_literals;
 
@@ -167,11 +168,9 @@ TEST_F(ProtocolTest, AnswersPipelinedCommandsInOrder) {
 
 TEST(ProtocolLineEnding, CrLfOptionEndsEveryReplyWithCrLf) {
     zr715sim::SimulatorOptions options;
-    options.port = 0;
-    options.password = "pw";
     options.crlf = true;
-    zr715sim::Simulator simulator(options);
-    ASSERT_TRUE(simulator.Start());
+    testsupport::LoopbackModule simulator("pw");
+    ASSERT_TRUE(simulator.Start(options)) << simulator.Error();
     RawClient client(simulator.Port());
     EXPECT_EQ(client.ReadLine(), "ZR715 ready\r\n");
     client.Send("pw\n");

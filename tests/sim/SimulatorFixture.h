@@ -6,26 +6,21 @@
 #include <string>
 
 #include "RawClient.h"
-#include "sim/Simulator.h"
+#include "tests/loopback/LoopbackModule.h"
 
 // A simulator on an ephemeral 127.0.0.1 port, and clients that talk to it.
 class SimulatorFixture : public ::testing::Test {
   protected:
     static constexpr const char* kPassword = "secret";
 
-    void StartSimulator(zr715sim::SimulatorOptions options = {}) {
-        options.listenAddress = "127.0.0.1";
-        options.port = 0;
-        options.password = kPassword;
-        m_simulator = std::make_unique<zr715sim::Simulator>(options);
-        std::string error;
-        ASSERT_TRUE(m_simulator->Start(&error)) << error;
+    void StartSimulator(const zr715sim::SimulatorOptions& options = {}) {
+        ASSERT_TRUE(m_module.Start(options)) << m_module.Error();
     }
 
-    zr715sim::Simulator& Sim() { return *m_simulator; }
+    zr715sim::Simulator& Sim() { return m_module.Sim(); }
 
     std::unique_ptr<RawClient> Connect() {
-        auto client = std::make_unique<RawClient>(m_simulator->Port());
+        auto client = std::make_unique<RawClient>(m_module.Port());
         EXPECT_TRUE(client->Connected());
         return client;
     }
@@ -39,5 +34,5 @@ class SimulatorFixture : public ::testing::Test {
         return client;
     }
 
-    std::unique_ptr<zr715sim::Simulator> m_simulator;
+    testsupport::LoopbackModule m_module{kPassword};
 };
