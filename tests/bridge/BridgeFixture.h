@@ -23,7 +23,7 @@ class BridgeFixture : public ::testing::Test {
 
     // Starts the broker; call again with options before StartBridge to change them.
     void StartBroker(BrokerOptions options = {});
-    // A simulated module with static inputs; returns its index for ModuleSection.
+    // Starts one more simulated module with static inputs, named in ModuleSections.
     zr715sim::Simulator& StartModule();
     // [broker] with the port and client id, plus `extra` lines.
     std::string BrokerSection(const std::string& extra = "") const;
