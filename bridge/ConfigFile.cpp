@@ -94,6 +94,15 @@ class ConfigReader {
         return node->as_boolean()->get();
     }
 
+    // The "prefix" key: topic levels, or `fallback` when the key is not there.
+    std::string TopicPrefix(const std::string& fallback) const {
+        std::string prefix = Text("prefix").value_or(fallback);
+        if (!IsTopicPrefix(prefix)) {
+            Fail("prefix", "must be topic levels without '+' or '#', no empty level");
+        }
+        return prefix;
+    }
+
     std::string RequiredText(std::string_view key) const {
         std::optional<std::string> text = Text(key);
         if (!text) {
@@ -158,10 +167,7 @@ BrokerSettings ReadBroker(const toml::table& table) {
     if (broker.caFile && access(broker.caFile->c_str(), R_OK) != 0) {
         reader.Fail("ca_file", "cannot read " + *broker.caFile);
     }
-    broker.prefix = reader.Text("prefix").value_or(broker.prefix);
-    if (!IsTopicPrefix(broker.prefix)) {
-        reader.Fail("prefix", "must be topic levels without '+' or '#', no empty level");
-    }
+    broker.prefix = reader.TopicPrefix(broker.prefix);
     return broker;
 }
 
@@ -170,10 +176,7 @@ DiscoverySettings ReadDiscovery(const toml::table& table) {
     reader.RefuseUnknownKeys(kDiscoveryKeys);
     DiscoverySettings discovery;
     discovery.enabled = reader.Boolean("enabled").value_or(discovery.enabled);
-    discovery.prefix = reader.Text("prefix").value_or(discovery.prefix);
-    if (!IsTopicPrefix(discovery.prefix)) {
-        reader.Fail("prefix", "must be topic levels without '+' or '#', no empty level");
-    }
+    discovery.prefix = reader.TopicPrefix(discovery.prefix);
     return discovery;
 }
 
