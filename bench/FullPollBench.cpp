@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A poll of all channels (sixteen exchanges) against the simulated module on loopback, through
 // the device link; MinimalClientBench.cpp times the same through the minimal blocking client.
 #include <benchmark/benchmark.h>

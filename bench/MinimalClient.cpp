@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/MinimalClient.h"
 
 #include <arpa/inet.h>

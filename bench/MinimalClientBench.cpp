@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The yardstick: a poll of all channels through the minimal blocking client, against the
 // simulated module on loopback.
 #include <benchmark/benchmark.h>

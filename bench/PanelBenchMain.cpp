@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the benchmarks inside the real panel's modal run, on the offscreen platform unless a
 // platform is named, the way the application runs it.
 #include <benchmark/benchmark.h>

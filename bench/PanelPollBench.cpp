@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The panel's full poll through the real window (offscreen), against the simulated module on
 // loopback: Refresh, then the event loop runs until the poll has ended. And how long the event
 // loop can go without turning while the panel polls a module that answers slowly.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Processor time one ReadReply uses while the module stays silent for the whole time limit.
 #include <benchmark/benchmark.h>
 #include <time.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zr715ctl watch --interval 0 against the simulated module on loopback, logging to a file as it
 // would unattended: the time it ran over the polls it counted, to set against a full poll of
 // the minimal blocking client (MinimalClientBench). Its start, connect and login count too.

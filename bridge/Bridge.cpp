@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bridge/Bridge.h"
 
 #include <signal.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bridge/DescriptorLimit.h"
 
 #include <sys/resource.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bridge/Log.h"
 
 #include <iostream>

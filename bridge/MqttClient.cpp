@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bridge/MqttClient.h"
 
 #include <mosquitto.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bridge/Payloads.h"
 
 #include <nlohmann/json.hpp>

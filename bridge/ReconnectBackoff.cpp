@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bridge/ReconnectBackoff.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bridge/SecretSource.h"
 
 #include <cerrno>

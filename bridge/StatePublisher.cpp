@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bridge/StatePublisher.h"
 
 #include "bridge/Discovery.h"

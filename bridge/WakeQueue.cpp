@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bridge/WakeQueue.h"
 
 namespace zr715bridge {

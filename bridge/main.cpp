@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zr715-bridge: every configured ZR715 module on an MQTT broker.
 #include <CLI/CLI.hpp>
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Desktop integration, documentation and the Debian package. The programs install themselves
 # from their own folders; this adds what a desktop, man and bash look for, the panel's help,
 # and the package's metadata.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ctl/CommandLine.h"
 
 #include <CLI/CLI.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ctl/CsvField.h"
 
 namespace zr715ctl {

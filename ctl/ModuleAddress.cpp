@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ctl/ModuleAddress.h"
 
 #include <arpa/inet.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ctl/OperationResult.h"
 
 #include "ctl/ReplyText.h"

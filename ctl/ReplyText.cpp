@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ctl/ReplyText.h"
 
 #include <charconv>

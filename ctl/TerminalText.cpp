@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ctl/TerminalText.h"
 
 namespace zr715ctl {

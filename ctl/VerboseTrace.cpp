@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ctl/VerboseTrace.h"
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zr715ctl: reads and switches a ZR715 module from scripts and terminals.
 #include <csignal>
 #include <iostream>

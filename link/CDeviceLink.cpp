@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/CDeviceLink.h"
 
 #include <array>

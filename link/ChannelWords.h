@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // How every client of the module shows what a channel reports: an input's state is one of two

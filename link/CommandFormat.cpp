@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/CommandFormat.h"
 
 #include <array>

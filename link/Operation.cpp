@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/Operation.h"
 
 #include "link/CommandFormat.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/ReplyBuffer.h"
 
 char g_szReply[zr715::kReplyBufferSize] = {};

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/ReplyFramer.h"
 
 #include <algorithm>

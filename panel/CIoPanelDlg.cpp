@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "panel/CIoPanelDlg.h"
 
 #include "link/ProtocolConstants.h"

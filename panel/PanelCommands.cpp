@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 #include "link/ChannelWords.h"
 #include "link/ProtocolConstants.h"
 #include "panel/CIoPanelDlg.h"
 #include "panel/PanelTexts.h"
-#include "panel/RememberedModule.h"
 #include "panel/PortText.h"
+#include "panel/RememberedModule.h"
 
 namespace {
 

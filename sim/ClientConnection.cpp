@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/ClientConnection.h"
 
 #include <poll.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/ListeningSocket.h"
 
 #include <arpa/inet.h>

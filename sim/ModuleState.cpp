@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/ModuleState.h"
 
 namespace zr715sim {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/OutgoingQueue.h"
 
 #include <sys/socket.h>

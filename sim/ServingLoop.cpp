@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/ServingLoop.h"
 
 #include <fcntl.h>

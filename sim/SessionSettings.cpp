@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/SessionSettings.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/TranscriptLog.h"
 
 #include "sim/ModuleProtocol.h"

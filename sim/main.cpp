@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zr715-sim: a simulated ZR715 module on the command line, for trying the panel without
 // hardware and for scripts.
 #include <CLI/CLI.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/net/SocketIo.h"
 
 #include <poll.h>

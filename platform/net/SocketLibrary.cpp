@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/net/SocketLibrary.h"
 
 #include <mutex>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/ui/BusyCursor.h"
 
 #include <QCursor>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/ui/FocusNavigation.h"
 
 #include "platform/ui/DialogTemplate.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/ui/NotificationBlocker.h"
 
 #include "platform/ui/Dialog.h"

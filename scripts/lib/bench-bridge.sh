@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The bridge under load: MODULES simulated modules (one zr715-sim serves them all on one
 # loopback port), each polled every second, published to a local mosquitto. After all modules
 # have published once, measures for SECONDS_MEASURED seconds and prints

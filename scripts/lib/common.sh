@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by scripts/run, scripts/test and scripts/bench: where things are, and the
 # packages every build needs. Installs only what is missing and says nothing when
 # everything is already there.

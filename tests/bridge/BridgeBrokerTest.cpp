@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real bridge between a real mosquitto broker and simulated modules: what reaches the
 // broker, what the broker's commands do on the module's wire.
 #include <signal.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's own options, and a configuration file that is refused before anything connects.
 #include <gtest/gtest.h>
 #include <netinet/in.h>

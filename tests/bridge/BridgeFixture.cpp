@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "BridgeFixture.h"
 
 #include <fstream>

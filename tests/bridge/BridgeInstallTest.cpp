@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What installing the tree brings for the bridge: the program, its example configuration, the
 // service unit and the man page, each usable from where it lands.
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ TEST(BridgeInstallTest, ProgramExampleUnitAndManPageLandUnderThePrefix) {
     const fs::path example = prefix.Path() / "share/doc/quorvel/examples/zr715-bridge.toml";
     const ProcessOutcome checked = RunProcess({program.string(), "--config", example.string()});
     EXPECT_EQ(checked.exitCode, 2);
-    EXPECT_NE(checked.err.find(example.string() + ":21: module.password_file: cannot read"),
+    EXPECT_NE(checked.err.find(example.string() + ":22: module.password_file: cannot read"),
               std::string::npos)
         << checked.err;
 

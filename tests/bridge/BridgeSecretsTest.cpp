@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Passwords stay out of the bridge's log, its command line and the topics; TLS to a broker that
 // asks for it.
 #include <signal.h>

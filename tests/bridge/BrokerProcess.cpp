@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "BrokerProcess.h"
 
 #include <arpa/inet.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bridge/TopicNames.h"
 
 #include <gtest/gtest.h>

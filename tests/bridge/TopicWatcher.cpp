@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "TopicWatcher.h"
 
 #include <mosquitto.h>

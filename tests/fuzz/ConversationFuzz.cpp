@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drives the conversation with arbitrary module output, cut into arbitrary pieces, and arbitrary
 // steps of a clock the fuzzer owns, and checks it against a plain line splitter. Every exchange
 // is owed one line, so exchange k's reply, whenever it arrives, must be line k of the stream (its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary module output through a connected socket pair into the reply reader and
 // checks every reply against the line it should be: the bytes up to the next LF, at most the
 // first 255 of them, NUL-terminated.

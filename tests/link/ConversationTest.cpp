@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The conversation fed by hand: bytes in pieces, and a clock the test owns. No sockets, no
 // sleeps; every deadline is hit to the millisecond.
 #include <gtest/gtest.h>

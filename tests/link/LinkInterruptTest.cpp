@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The link's waits cut short by bytes on an interrupt pipe, as a signal handler would write them.
 #include <fcntl.h>
 #include <gtest/gtest.h>

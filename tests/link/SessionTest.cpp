@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The session's operations fed by hand: which lines go out, one at a time and in order, what
 // the replies mean, and when the quit line is due.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/loopback/AimPanel.h"
 
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/loopback/LoopbackModule.h"
 
 #include <utility>

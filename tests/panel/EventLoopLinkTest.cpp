@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The panel's link driven by the Qt event loop against a loopback peer the test plays.
 #include <gtest/gtest.h>
 #include <QTest>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/panel/PanelHarness.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window never waits for the module: channels show as their replies come, Disconnect and
 // closing act at once whatever the module does, and the event loop keeps turning meanwhile.
 #include <arpa/inet.h>

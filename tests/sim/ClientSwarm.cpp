@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ClientSwarm.h"
 
 #include <arpa/inet.h>

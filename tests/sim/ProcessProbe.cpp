@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ProcessProbe.h"
 
 #include <unistd.h>

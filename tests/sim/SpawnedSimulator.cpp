@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "SpawnedSimulator.h"
 
 #include <gtest/gtest.h>

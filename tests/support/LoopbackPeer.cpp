@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/LoopbackPeer.h"
 
 #include <arpa/inet.h>
