@@ -36,10 +36,11 @@ quorvel_install_packages() {
 }
 
 # quorvel_build <build dir> [cmake options...]: configure once, then build everything, or
-# only QUORVEL_BUILD_TARGET when that is set.
+# only QUORVEL_BUILD_TARGET when that is set; QUORVEL_NICE lowers the compilers' priority.
 quorvel_build() {
     local dir="$1"
     shift
     cmake -S "$QUORVEL_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
-    cmake --build "$dir" -j "$(nproc)" ${QUORVEL_BUILD_TARGET:+--target "$QUORVEL_BUILD_TARGET"}
+    nice -n "${QUORVEL_NICE:-0}" cmake --build "$dir" -j "$(nproc)" \
+        ${QUORVEL_BUILD_TARGET:+--target "$QUORVEL_BUILD_TARGET"}
 }
