@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "bench/WatchProcess.h"
+#include "bench/PollingProcess.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -14,8 +14,7 @@ extern char** environ;
 
 namespace bench {
 
-WatchProcess::WatchProcess(std::uint16_t port, const std::string& password,
-                           const std::string& output)
+PollingProcess::PollingProcess(std::vector<std::string> arguments, const std::string& password)
     : m_started(std::chrono::steady_clock::now()) {
     int err[2];
     if (pipe2(err, O_CLOEXEC) != 0) {
@@ -25,9 +24,6 @@ WatchProcess::WatchProcess(std::uint16_t port, const std::string& password,
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-    std::vector<std::string> arguments = {ZR715CTL_PATH,        "--address", "127.0.0.1",  "--port",
-                                          std::to_string(port), "watch",     "--interval", "0",
-                                          "--output",           output};
     std::vector<std::string> environment = {"ZR715_PASSWORD=" + password};
     for (char** entry = environ; *entry != nullptr; ++entry) {
         environment.emplace_back(*entry);
@@ -49,11 +45,11 @@ WatchProcess::WatchProcess(std::uint16_t port, const std::string& password,
     m_err = err[0];
 }
 
-WatchProcess::~WatchProcess() {
+PollingProcess::~PollingProcess() {
     Stop();
 }
 
-std::optional<long long> WatchProcess::Stop() {
+std::optional<long long> PollingProcess::Stop() {
     if (m_pid <= 0) {
         return std::nullopt;
     }
@@ -69,7 +65,7 @@ std::optional<long long> WatchProcess::Stop() {
     waitpid(m_pid, nullptr, 0);
     m_pid = -1;
     std::smatch statistics;
-    if (!std::regex_search(messages, statistics, std::regex("zr715ctl: polls (\\d+),"))) {
+    if (!std::regex_search(messages, statistics, std::regex("polls (\\d+),"))) {
         return std::nullopt;
     }
     const long long polls = std::stoll(statistics[1].str());
