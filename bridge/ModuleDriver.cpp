@@ -253,8 +253,9 @@ void ModuleDriver::EndPoll(bool answered, TimePoint now) {
         m_backoff.Reset();
         m_readings = m_pollReadings;
         m_readings.time = std::chrono::system_clock::now();
-        m_listener.ReadingsChanged(*this);
+        // Online first: whoever sees the state on the broker then finds the module online too.
         SetOnline(true);
+        m_listener.ReadingsChanged(*this);
     } else if (!m_connection.Lost() && ++m_unansweredPolls >= kUnansweredPollLimit) {
         Lose(now, "no replies to two polls in a row");
     }
