@@ -66,7 +66,8 @@ ModuleDriver::ModuleDriver(const ModuleSettings& settings, std::size_t index, Po
       m_connection(settings.timeout, poller, index),
       m_listener(listener),
       m_random(random),
-      m_statistics(statistics) {}
+      m_statistics(statistics),
+      m_backoff([&random] { return std::uniform_real_distribution<double>(0.0, 1.0)(random); }) {}
 
 void ModuleDriver::Start(TimePoint now) {
     m_phase = Phase::Waiting;
@@ -250,7 +251,7 @@ void ModuleDriver::EndPoll(bool answered, TimePoint now) {
     m_pollChannel = 0;
     if (answered) {
         m_unansweredPolls = 0;
-        m_backoff.Reset();
+        m_backoff.Succeeded();
         m_readings = m_pollReadings;
         m_readings.time = std::chrono::system_clock::now();
         // Online first: whoever sees the state on the broker then finds the module online too.
@@ -293,8 +294,8 @@ void ModuleDriver::CommandDone(const zr715::Operation& operation) {
 void ModuleDriver::Lose(TimePoint now, std::string_view reason) {
     m_connection.Close();
     m_phase = Phase::Waiting;
-    const std::chrono::milliseconds wait = m_backoff.Next(m_random);
-    m_retryAt = now + wait;
+    m_retryAt = m_backoff.Failed(now);
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(m_retryAt - now);
     m_pollChannel = 0;
     m_unansweredPolls = 0;
     Log("module " + m_settings.name + ": " + std::string(reason) + "; next attempt in " +

@@ -34,7 +34,7 @@ MqttClient::MqttClient(const BrokerSettings& settings, std::string willTopic, Po
       m_poller(poller),
       m_token(token),
       m_listener(listener),
-      m_random(random) {
+      m_backoff([&random] { return std::uniform_real_distribution<double>(0.0, 1.0)(random); }) {
     static LibraryUse library;
     m_client = mosquitto_new(settings.clientId.c_str(), true, this);
 }
@@ -201,7 +201,7 @@ void MqttClient::AfterCall(int code, TimePoint now) {
         m_socket = -1;
         m_connackArrived = false;
         m_arrived.clear();
-        m_retryAt = now + m_backoff.Next(m_random);
+        m_retryAt = m_backoff.Failed(now);
         return;
     }
     if (socket != m_socket) {
@@ -227,7 +227,7 @@ void MqttClient::Dispatch() {
     if (m_connackArrived) {
         m_connackArrived = false;
         m_connected = true;
-        m_backoff.Reset();
+        m_backoff.Succeeded();
         Log("connected to the broker at " + m_settings.host + ':' +
             std::to_string(m_settings.port));
         m_listener.BrokerConnected();

@@ -12,7 +12,7 @@
 
 #include "bridge/BridgeConfig.h"
 #include "bridge/Poller.h"
-#include "bridge/ReconnectBackoff.h"
+#include "ctl/RetrySchedule.h"
 
 struct mosquitto;
 struct mosquitto_message;
@@ -73,8 +73,7 @@ class MqttClient {
     Poller& m_poller;
     const std::uint64_t m_token;
     MqttListener& m_listener;
-    std::mt19937& m_random;
-    ReconnectBackoff m_backoff;
+    zr715ctl::RetrySchedule m_backoff;
     mosquitto* m_client = nullptr;
 
     bool m_everAttempted = false;

@@ -10,8 +10,8 @@
 #include "QuorvelVersion.h"
 #include "bridge/Bridge.h"
 #include "bridge/ConfigFile.h"
-#include "bridge/DescriptorLimit.h"
 #include "bridge/Log.h"
+#include "platform/net/DescriptorLimit.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
         return kExitBadConfiguration;
     }
     const std::size_t needed = loaded.config->modules.size() + kOtherDescriptors;
-    const std::size_t allowed = zr715bridge::RaiseDescriptorLimit();
+    const std::size_t allowed = platform::RaiseDescriptorLimit();
     if (allowed < needed) {
         zr715bridge::Log("only " + std::to_string(allowed) + " open descriptors allowed, " +
                          std::to_string(needed) + " wanted: some modules will not connect");

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "QuorvelVersion.h"
-#include "sim/DescriptorLimit.h"
+#include "platform/net/DescriptorLimit.h"
 #include "sim/Simulator.h"
 
 namespace {
@@ -109,9 +109,10 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    // Every client takes a descriptor; the usual soft limit of 1024 is too few for a rig.
+    // Every client takes a descriptor.
     std::string error;
-    if (!zr715sim::RaiseDescriptorLimit(&error)) {
+    platform::RaiseDescriptorLimit(&error);
+    if (!error.empty()) {
         std::cerr << "zr715-sim: cannot raise the descriptor limit: " << error << '\n';
     }
     zr715sim::Simulator simulator(options);
