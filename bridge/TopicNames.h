@@ -31,7 +31,6 @@ class ModuleTopics {
     std::string Input(int channel) const;
     std::string Counter(int channel) const;
     std::string OutputSet(int channel) const;
-    std::string CounterReset(int channel) const;
     // The subscriptions that bring this module's commands.
     std::string OutputSetFilter() const { return m_base + "output/+/set"; }
     std::string CounterResetFilter() const { return m_base + "counter/+/reset"; }

@@ -52,13 +52,12 @@ bool ResultOutput::Write(std::string_view text) {
     return !Failed();
 }
 
-bool ResultOutput::Reopen() {
+void ResultOutput::Reopen() {
     if (m_path.empty() || Failed()) {
-        return !Failed();
+        return;
     }
     close(m_fd);
     Open();
-    return !Failed();
 }
 
 void ResultOutput::Open() {

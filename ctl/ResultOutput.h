@@ -24,8 +24,8 @@ class ResultOutput {
     // pipe, a terminal): where a CSV header belongs.
     bool AtStart() const { return m_atStart; }
     // The file opened again by its name, after logrotate has moved it away; nothing for standard
-    // output. False when it cannot be opened.
-    bool Reopen();
+    // output. Failed() tells whether it could be opened.
+    void Reopen();
 
     bool Failed() const { return !m_problem.empty(); }
     // Why, as "cannot write <name>: <reason>".

@@ -13,6 +13,7 @@
 
 #include "CtlFixture.h"
 #include "ctl/ExitCode.h"
+#include "tests/support/FileText.h"
 #include "tests/support/TemporaryDirectory.h"
 
 namespace {
@@ -23,11 +24,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kLineWait = 5s;
 const std::string kCsvHeader = "time,status,channel,input,counter";
-
-std::string FileText(const fs::path& path) {
-    std::ifstream file(path);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
 
 // A file that another process appends to has no change to wait on directly: look every 20 ms.
 bool WaitForLines(const fs::path& path, std::size_t count) {

@@ -1,51 +1,20 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "QuorvelVersion.h"
+#include "tests/support/FileText.h"
 #include "tests/support/SpawnedProcess.h"
+#include "tests/support/TemporaryDirectory.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A fresh directory under the system's temporary folder, removed with everything in it.
-class TemporaryDirectory {
-  public:
-    TemporaryDirectory() {
-        std::string pattern = (fs::temp_directory_path() / "quorvel-install-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) {
-            m_path = pattern;
-        }
-    }
-    ~TemporaryDirectory() {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    TemporaryDirectory(const TemporaryDirectory&) = delete;
-    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-
-    const fs::path& Path() const { return m_path; }
-
-  private:
-    fs::path m_path;
-};
-
-std::string FileText(const fs::path& path) {
-    std::ifstream file(path);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 // Standard output of a shell command line run with `path` as its $1.
 std::string ShellOutput(const std::string& command, const fs::path& path) {
@@ -61,6 +30,20 @@ std::string ShellOutput(const std::string& command, const fs::path& path) {
     constexpr char kStoredName = 0x08;
     if ((bytes[3] & kStoredName) != 0 || bytes.compare(4, 4, std::string(4, '\0')) != 0) {
         return ::testing::AssertionFailure() << path << " holds a file name or a time stamp";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// systemd-analyze verify on an installed unit, which also opens the man page the unit names from
+// the installed man folder.
+::testing::AssertionResult SystemdAccepts(const fs::path& unit, const fs::path& manFolder) {
+    SpawnOptions verify;
+    verify.arguments = {SYSTEMD_ANALYZE_PATH, "verify", unit.string()};
+    verify.environment = {"MANPATH=" + manFolder.string()};
+    const ProcessOutcome verified = RunProcess(verify);
+    if (verified.exitCode != 0 || !verified.err.empty()) {
+        return ::testing::AssertionFailure() << "exit " << verified.exitCode << "\n"
+                                             << verified.out << verified.err;
     }
     return ::testing::AssertionSuccess();
 }
@@ -85,6 +68,9 @@ class InstallTest : public ::testing::Test {
     }
 
     static fs::path Installed(const std::string& path) { return s_prefix->Path() / path; }
+    static ::testing::AssertionResult SystemdAccepts(const fs::path& unit) {
+        return ::SystemdAccepts(unit, Installed("share/man"));
+    }
 
   private:
     static inline TemporaryDirectory* s_prefix = nullptr;
@@ -234,19 +220,28 @@ TEST_F(InstallTest, WatchUnitNamesTheInstalledProgramAndSystemdAcceptsIt) {
           std::string("\nRestart=on-failure\n"), std::string("\nLogsDirectory=zr715\n")}) {
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     }
-    const char* analyze = "/usr/bin/systemd-analyze";
-    if (access(analyze, X_OK) != 0) {
-        GTEST_SKIP() << "no systemd-analyze to verify the unit with";
-    }
-    // A template is checked through an instance; the man page it names is looked up in the
-    // installed man folder.
-    SpawnOptions verify;
-    verify.arguments = {analyze, "verify",
-                        (unit.parent_path() / "zr715ctl-watch@module1.service").string()};
-    verify.environment = {"MANPATH=" + Installed("share/man").string()};
-    const ProcessOutcome verified = RunProcess(verify);
-    EXPECT_EQ(verified.exitCode, 0) << verified.out << verified.err;
-    EXPECT_EQ(verified.err, "");
+    // A template is checked through an instance.
+    EXPECT_TRUE(SystemdAccepts(unit.parent_path() / "zr715ctl-watch@module1.service"));
+}
+
+// The example is a whole, valid file up to the first password it names, which only a machine
+// with the service set up has.
+TEST_F(InstallTest, BridgeExampleConfigurationAndUnitWorkFromWhereTheyLand) {
+    const fs::path program = Installed("bin/zr715-bridge");
+    const fs::path example = Installed("share/doc/quorvel/examples/zr715-bridge.toml");
+    const ProcessOutcome checked = RunProcess({program.string(), "--config", example.string()});
+    EXPECT_EQ(checked.exitCode, 2);
+    EXPECT_NE(checked.err.find(example.string() + ":22: module.password_file: cannot read"),
+              std::string::npos)
+        << checked.err;
+
+    const fs::path unit = Installed("lib/systemd/system/zr715-bridge.service");
+    const std::string unitText = FileText(unit);
+    EXPECT_NE(unitText.find("\nExecStart=" + program.string() + " --config " +
+                            Installed("etc/zr715-bridge/zr715-bridge.toml").string() + "\n"),
+              std::string::npos)
+        << unitText;
+    EXPECT_TRUE(SystemdAccepts(unit));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/FileText.h"
 #include "tests/support/SpawnedProcess.h"
 #include "tests/support/TemporaryDirectory.h"
 
@@ -27,13 +28,6 @@ const Program kQuorvel{"Quorvel", QUORVEL_PATH};
 const Program kCtl{"zr715ctl", ZR715CTL_PATH};
 const Program kSim{"zr715-sim", ZR715_SIM_PATH};
 const Program kBridge{"zr715-bridge", ZR715_BRIDGE_PATH};
-
-std::string FileText(const std::string& path) {
-    std::ifstream file(path);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 struct HelpListing {
     Words options;   // every option word: "-h", "--help", "--port"

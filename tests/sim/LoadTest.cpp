@@ -45,7 +45,7 @@ TEST(SimulatorLoad, RaisesItsDescriptorLimitToServeMoreThanTheSoftLimitAllows) {
     constexpr rlim_t kSoftLimit = 64;
     constexpr int kClients = 200;
     const rlim_t hard = HardDescriptorLimit();
-    if (hard < kClients + 100 || !EnsureDescriptors(kClients + 100)) {
+    if (!EnsureDescriptors(kClients + 100)) {
         GTEST_SKIP() << "the hard descriptor limit is below " << kClients + 100;
     }
     SpawnedSimulator simulator({}, DescriptorLimits{kSoftLimit, hard});
