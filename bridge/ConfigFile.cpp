@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <limits>
 #include <set>
-#include <span>
 #include <string_view>
 
 #include "bridge/SecretSource.h"

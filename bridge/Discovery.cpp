@@ -34,9 +34,7 @@ constexpr std::array<EntityKind, 3> kEntities{{
 std::string IdText(std::string_view text) {
     std::string id(text);
     for (char& c : id) {
-        const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                             (c >= '0' && c <= '9') || c == '-' || c == '_';
-        if (!allowed) {
+        if (!IsNameCharacter(c)) {
             c = '_';
         }
     }

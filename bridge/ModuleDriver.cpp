@@ -52,8 +52,7 @@ std::optional<bool> SwitchPayload(std::string_view payload) {
 
 // A command's own line is answered "OK" (in any case) when the module carried it out.
 bool CommandAccepted(const zr715::Reply& reply) {
-    return reply.arrived &&
-           Upper(reply.text.substr(0, zr715::kLoginAccepted.size())) == zr715::kLoginAccepted;
+    return reply.arrived && zr715::IsAcceptance(reply.text);
 }
 
 }  // namespace

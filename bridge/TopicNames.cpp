@@ -11,11 +11,6 @@ constexpr std::string_view kCounterLevel = "counter";
 constexpr std::string_view kSetLevel = "set";
 constexpr std::string_view kResetLevel = "reset";
 
-bool IsNameCharacter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '_';
-}
-
 // Splits off the text before the next '/'; nullopt when there is no '/'.
 std::optional<std::string_view> TakeLevel(std::string_view& rest) {
     const std::size_t slash = rest.find('/');
@@ -28,6 +23,11 @@ std::optional<std::string_view> TakeLevel(std::string_view& rest) {
 }
 
 }  // namespace
+
+bool IsNameCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_';
+}
 
 bool IsTopicLevel(std::string_view text) {
     return !text.empty() && text.find_first_of(std::string_view("/+#\0", 4)) == text.npos;

@@ -19,6 +19,8 @@ bool IsTopicLevel(std::string_view text);
 bool IsTopicPrefix(std::string_view text);
 // Letters, digits, '-' and '_', and not the bridges' own level.
 bool IsModuleName(std::string_view text);
+// What module names are made of: letters, digits, '-' and '_'.
+bool IsNameCharacter(char c);
 
 // Every topic of one module, under <prefix>/<module>/.
 class ModuleTopics {

@@ -117,7 +117,7 @@ int RunOnce(const CtlOptions& options, const std::string& password, std::ostream
             return Fail(err, kExitCommandRefused,
                         "the module refused the command: " + TerminalText(*refusal));
         }
-        missing += MissingReplies(operation);
+        missing += operation.MissingOwedReplies();
     }
     if (missing > 0) {
         return Fail(err, kExitReplyMissing,

@@ -18,23 +18,11 @@ CtlSession::Start CtlSession::Begin(const std::string& address, unsigned port,
     if (!dotted || !m_link.OpenLink(*dotted, port)) {
         return m_link.Interrupted() ? Start::Interrupted : Start::CannotConnect;
     }
-    zr715::Operation login = zr715::Operation::LogIn(password);
-    m_link.Run(login);
-    if (!login.LoginAccepted()) {
+    if (!m_link.LogIn(password)) {
         m_link.DropLink();
         return m_link.Interrupted() ? Start::Interrupted : Start::LoginRefused;
     }
-    m_loggedIn = true;
     return Start::LoggedIn;
-}
-
-void CtlSession::Leave() {
-    if (m_loggedIn) {
-        m_link.CloseLink();
-    } else {
-        m_link.DropLink();
-    }
-    m_loggedIn = false;
 }
 
 }  // namespace zr715ctl

@@ -27,15 +27,14 @@ class CtlSession {
     void Run(zr715::Operation& operation) { m_link.Run(operation); }
 
     bool Lost() const { return m_link.ConnectionLost(); }
-    bool Interrupted() const { return m_link.Interrupted(); }
-    bool LoggedIn() const { return m_loggedIn; }
+    // The link stays open only once the login has been accepted.
+    bool LoggedIn() const { return m_link.IsOpen(); }
 
-    // The quit line and the close once logged in on a live connection; else only the close.
-    void Leave();
+    // The quit line and the close once logged in on a live connection; else nothing to do.
+    void Leave() { m_link.CloseLink(); }
 
   private:
     CDeviceLink m_link;
-    bool m_loggedIn = false;
 };
 
 }  // namespace zr715ctl

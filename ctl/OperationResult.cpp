@@ -11,10 +11,6 @@ namespace {
 using zr715::OperationKind;
 using zr715::Reply;
 
-bool HasCommandReply(OperationKind kind) {
-    return kind != OperationKind::ReadChannel;
-}
-
 bool ReadsChannel(OperationKind kind) {
     return kind == OperationKind::ReadChannel || kind == OperationKind::SwitchOutput;
 }
@@ -39,18 +35,6 @@ ChannelReading ReadingOf(const zr715::Operation& operation) {
         }
     }
     return reading;
-}
-
-int MissingReplies(const zr715::Operation& operation) {
-    int missing = 0;
-    if (HasCommandReply(operation.Kind()) && !operation.CommandReply().arrived) {
-        ++missing;
-    }
-    if (ReadsChannel(operation.Kind())) {
-        missing += operation.InputReply().arrived ? 0 : 1;
-        missing += operation.CounterReply().arrived ? 0 : 1;
-    }
-    return missing;
 }
 
 std::optional<std::string> RefusalOf(const zr715::Operation& operation) {

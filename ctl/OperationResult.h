@@ -16,9 +16,6 @@ namespace zr715ctl {
 // not come or refused it; the input is not asked for.
 ChannelReading ReadingOf(const zr715::Operation& operation);
 
-// How many replies the operation needed that did not come within the limit.
-int MissingReplies(const zr715::Operation& operation);
-
 // SwitchOutput and ClearCounter: the module's reply when it refused the command (see IsRefusal).
 std::optional<std::string> RefusalOf(const zr715::Operation& operation);
 

@@ -85,7 +85,6 @@ class Watcher {
     long long m_polls = 0;
     long long m_missingReplies = 0;
     long long m_logins = 0;
-    bool m_failedBefore = false;
     Clock::duration m_online{};
 };
 
@@ -140,7 +139,7 @@ void Watcher::Connect() {
             return;
     }
     ++m_logins;
-    if (m_failedBefore) {
+    if (m_schedule.ConsecutiveFailures() > 0) {
         Say("connected to " + where);
     }
     m_onlineSince = Clock::now();
@@ -159,7 +158,7 @@ void Watcher::Poll() {
             return;  // a poll cut short by the stop is no data
         }
         readings.push_back(ReadingOf(read));
-        missing += MissingReplies(read);
+        missing += read.MissingOwedReplies();
     }
     ++m_polls;
     m_missingReplies += missing;
@@ -176,7 +175,6 @@ void Watcher::Poll() {
 
 int Watcher::Failed(int code, const std::string& what) {
     GoOffline();
-    m_failedBefore = true;
     const Clock::time_point now = Clock::now();
     m_nextAttempt = m_schedule.Failed(now);
     if (!Emit(Now(), LinkStatus::Offline, OfflineReadings())) {

@@ -49,10 +49,13 @@ Operation Operation::SendLine(const std::string& line) {
     return Operation(OperationKind::SendLine, 0, {Exchange{line + kLineEnd}});
 }
 
+bool IsAcceptance(std::string_view reply) {
+    return reply.size() >= kLoginAccepted.size() && AsciiUpper(reply[0]) == kLoginAccepted[0] &&
+           AsciiUpper(reply[1]) == kLoginAccepted[1];
+}
+
 bool Operation::LoginAccepted() const {
-    const std::string& answer = ReplyAt(1).text;
-    return answer.size() >= kLoginAccepted.size() && AsciiUpper(answer[0]) == kLoginAccepted[0] &&
-           AsciiUpper(answer[1]) == kLoginAccepted[1];
+    return IsAcceptance(ReplyAt(1).text);
 }
 
 const Reply& Operation::InputReply() const {
@@ -67,13 +70,14 @@ const Reply& Operation::CommandReply() const {
     return ReplyAt(0);
 }
 
-bool Operation::EveryOwedReplyArrived() const {
-    for (std::size_t i = 0; i < m_replies.size(); ++i) {
-        if (m_exchanges[i].owed && !m_replies[i].arrived) {
-            return false;
+int Operation::MissingOwedReplies() const {
+    int missing = 0;
+    for (std::size_t i = 0; i < m_exchanges.size(); ++i) {
+        if (m_exchanges[i].owed && !ReplyAt(i).arrived) {
+            ++missing;
         }
     }
-    return Done();
+    return missing;
 }
 
 const Reply& Operation::ReplyAt(std::size_t index) const {

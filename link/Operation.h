@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "link/Reply.h"
@@ -14,6 +15,9 @@ struct Exchange {
     bool owed = true;     // the module answers this line
     bool secret = false;  // the password line: never traced or shown
 };
+
+// A reply that begins with "OK" in any case: the module took the password or the command.
+bool IsAcceptance(std::string_view reply);
 
 enum class OperationKind { LogIn, ReadChannel, SwitchOutput, ClearCounter, SendLine };
 
@@ -47,8 +51,10 @@ class Operation {
     const Reply& CounterReply() const;
     // SwitchOutput, ClearCounter and SendLine: the reply to the command line itself.
     const Reply& CommandReply() const;
+    // The owed lines that did not come within the limit, those of exchanges never run included.
+    int MissingOwedReplies() const;
     // Every exchange got its line within the limit (the greeting, never owed, aside).
-    bool EveryOwedReplyArrived() const;
+    bool EveryOwedReplyArrived() const { return MissingOwedReplies() == 0; }
 
   private:
     Operation(OperationKind kind, int channel, std::vector<Exchange> exchanges);

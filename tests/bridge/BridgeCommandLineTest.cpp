@@ -1,48 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The program's own options, and a configuration file that is refused before anything connects.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <thread>
 
 #include "QuorvelVersion.h"
+#include "tests/support/LoopbackPeer.h"
 #include "tests/support/SpawnedProcess.h"
 #include "tests/support/TemporaryDirectory.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// A listening socket on 127.0.0.1 that the test can ask whether anyone connected.
-class Listener {
-  public:
-    Listener() : m_socket(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(m_socket, 16);
-        getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-    }
-    ~Listener() { close(m_socket); }
-
-    std::uint16_t Port() const { return m_port; }
-    bool SomeoneConnected() const {
-        const int accepted = accept(m_socket, nullptr, nullptr);
-        if (accepted >= 0) {
-            close(accepted);
-        }
-        return accepted >= 0;
-    }
-
-  private:
-    int m_socket;
-    std::uint16_t m_port = 0;
-};
 
 TEST(BridgeCommandLineTest, VersionAndHelpNeedNoConfiguration) {
     const ProcessOutcome version = RunProcess({ZR715_BRIDGE_PATH, "--version"});
@@ -117,8 +84,8 @@ constexpr BadFile kBadFiles[] = {
 class BadConfigurationTest : public ::testing::TestWithParam<BadFile> {};
 
 TEST_P(BadConfigurationTest, ExitsTwoNamingFileLineAndKeyBeforeConnectingAnything) {
-    Listener broker;
-    Listener module;
+    testsupport::LoopbackPeer broker;
+    testsupport::LoopbackPeer module;
     TemporaryDirectory directory;
     const std::string text = "[broker]\nport = " + std::to_string(broker.Port()) +
                              "\nclient_id = \"c\"\n\n[[module]]\nname = \"a\"\naddress = "
@@ -133,8 +100,8 @@ TEST_P(BadConfigurationTest, ExitsTwoNamingFileLineAndKeyBeforeConnectingAnythin
     EXPECT_TRUE(outcome.err.starts_with(where)) << outcome.err;
     EXPECT_NE(outcome.err.find(GetParam().says), std::string::npos) << outcome.err;
     EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
-    EXPECT_FALSE(broker.SomeoneConnected());
-    EXPECT_FALSE(module.SomeoneConnected());
+    EXPECT_FALSE(broker.Accept(0ms));
+    EXPECT_FALSE(module.Accept(0ms));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BadConfigurationTest, ::testing::ValuesIn(kBadFiles),

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "BridgeFixture.h"
 
-#include <fstream>
-
 void BridgeFixture::StartBroker(BrokerOptions options) {
     m_broker = std::make_unique<BrokerProcess>(m_directory.Path(), std::move(options));
     ASSERT_TRUE(m_broker->Start());
