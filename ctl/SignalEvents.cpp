@@ -2,20 +2,17 @@
 #include "ctl/SignalEvents.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
 #include <vector>
 
+#include "platform/net/SocketIo.h"
+
 namespace zr715ctl {
 namespace {
-
-// poll takes an int; longer waits go round the loop again.
-constexpr long long kLongestPollMs = 60 * 60 * 1000;
 
 volatile std::sig_atomic_t g_stopSignal = 0;
 int g_stopWakeFd = -1;
@@ -118,19 +115,8 @@ bool SignalEvents::TakeReopenRequest() {
 }
 
 bool SignalEvents::WaitUntil(Clock::time_point deadline) const {
-    while (!StopRequested()) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) {
-            break;
-        }
-        std::array<pollfd, 2> wake = {pollfd{m_stopPipe[0], POLLIN, 0},
-                                      pollfd{m_hangupPipe[0], POLLIN, 0}};
-        if (poll(wake.data(), wake.size(),
-                 static_cast<int>(std::min<long long>(left.count(), kLongestPollMs))) > 0 &&
-            wake[1].revents != 0) {
-            break;
-        }
-    }
+    platform::WaitUntilReadyUnlessInterrupted(m_hangupPipe[0], platform::Readiness::Readable,
+                                              deadline, m_stopPipe[0]);
     return StopRequested();
 }
 
