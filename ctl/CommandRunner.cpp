@@ -65,16 +65,10 @@ std::string FormatResults(const CtlOptions& options, std::string_view time,
     for (const Operation& operation : operations) {
         readings.push_back(ReadingOf(operation));
     }
-    switch (options.format) {
-        case OutputFormat::Table:
-            return FormatTable(readings);
-        case OutputFormat::Csv:
-            return (atStart ? CsvHeader() : std::string()) +
-                   FormatRecords(time, LinkStatus::Online, readings, options.format);
-        case OutputFormat::Json:
-            break;
+    if (options.format == OutputFormat::Table) {
+        return FormatTable(readings);
     }
-    return FormatRecords(time, LinkStatus::Online, readings, options.format);
+    return FormatRecords(time, LinkStatus::Online, readings, options.format, atStart);
 }
 
 // poll, set, clear and send: one connection, one result.

@@ -82,13 +82,11 @@ std::array<ChannelReading, zr715::kChannelCount> MakeOfflineReadings() {
 
 }  // namespace
 
-std::string CsvHeader() {
-    return "time,status,channel,input,counter\n";
-}
-
 std::string FormatRecords(std::string_view time, LinkStatus status,
-                          std::span<const ChannelReading> readings, OutputFormat format) {
-    std::string text;
+                          std::span<const ChannelReading> readings, OutputFormat format,
+                          bool withCsvHeader) {
+    std::string text =
+        format == OutputFormat::Csv && withCsvHeader ? "time,status,channel,input,counter\n" : "";
     for (const ChannelReading& reading : readings) {
         text += format == OutputFormat::Json ? JsonRecord(time, status, reading)
                                              : CsvRecord(time, status, reading);

@@ -21,12 +21,11 @@ namespace zr715ctl {
 // "offline" for the rows watch writes for each channel while it has no connection.
 enum class LinkStatus { Online, Offline };
 
-// The CSV header, written only at the start of a file.
-std::string CsvHeader();
-
-// The records of one poll (JSON or CSV) taken at `time`.
+// The records of one poll (JSON or CSV) taken at `time`; in CSV after the header when
+// `withCsvHeader` (at the start of a file).
 std::string FormatRecords(std::string_view time, LinkStatus status,
-                          std::span<const ChannelReading> readings, OutputFormat format);
+                          std::span<const ChannelReading> readings, OutputFormat format,
+                          bool withCsvHeader = false);
 
 // The aligned table of poll, set and clear: CHANNEL, INPUT (ON or OFF), COUNTER; "-" where unknown.
 std::string FormatTable(std::span<const ChannelReading> readings);

@@ -198,23 +198,13 @@ void Watcher::GoOffline() {
 
 bool Watcher::Emit(std::string_view time, LinkStatus status,
                    std::span<const ChannelReading> readings) {
-    std::string text;
-    switch (m_options.format) {
-        case OutputFormat::Table:
-            text = FormatWatchLine(time, status, readings);
-            break;
-        case OutputFormat::Csv:
-        case OutputFormat::Json:
-            text = FormatRecords(time, status, readings, m_options.format);
-            break;
-    }
     if (m_signals.TakeReopenRequest()) {
         m_output.Reopen();
     }
-    if (m_options.format == OutputFormat::Csv && m_output.AtStart()) {
-        text = CsvHeader() + text;
-    }
-    return m_output.Write(text);
+    return m_output.Write(
+        m_options.format == OutputFormat::Table
+            ? FormatWatchLine(time, status, readings)
+            : FormatRecords(time, status, readings, m_options.format, m_output.AtStart()));
 }
 
 }  // namespace
