@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "tests/support/SpawnedProcess.h"
 
 namespace bench {
 
@@ -16,9 +16,6 @@ namespace bench {
 class PollingProcess {
   public:
     PollingProcess(std::vector<std::string> arguments, const std::string& password);
-    ~PollingProcess();
-    PollingProcess(const PollingProcess&) = delete;
-    PollingProcess& operator=(const PollingProcess&) = delete;
 
     // Ends it, and returns the polls it counted; nullopt when it reported none.
     std::optional<long long> Stop();
@@ -26,9 +23,8 @@ class PollingProcess {
     std::chrono::steady_clock::duration Ran() const { return m_stopped - m_started; }
 
   private:
-    pid_t m_pid = -1;
-    int m_err = -1;
     std::chrono::steady_clock::time_point m_started;
+    SpawnedProcess m_process;
     std::chrono::steady_clock::time_point m_stopped;
 };
 
