@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "bridge/Bridge.h"
 
+#include <pthread.h>
 #include <signal.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
@@ -22,11 +23,13 @@ constexpr std::chrono::milliseconds kGoodbyeLimit{2000};
 // comes within this time costs each exchange at most this much.
 constexpr std::chrono::microseconds kGatheringTime{2000};
 
+// SIGINT and SIGTERM arrive through the loop, not as handlers.
 int StopSignals() {
     sigset_t stop;
     sigemptyset(&stop);
     sigaddset(&stop, SIGINT);
     sigaddset(&stop, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
     return signalfd(-1, &stop, SFD_CLOEXEC | SFD_NONBLOCK);
 }
 
@@ -113,7 +116,7 @@ void Bridge::Refresh(std::size_t module) {
 void Bridge::BrokerConnected() {
     m_client.Publish(m_statusTopic, kOnline, true);
     m_client.Subscribe(m_publisher.CommandFilters());
-    m_publisher.PublishAll();
+    m_publisher.PublishAll(m_statusTopic);
 }
 
 void Bridge::MessageArrived(std::string_view topic, std::string_view payload) {

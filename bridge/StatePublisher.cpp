@@ -15,9 +15,7 @@ void StatePublisher::Add(const ModuleDriver& module) {
         {&module, ModuleTopics(m_config.broker.prefix, module.Settings().name), {}});
 }
 
-void StatePublisher::PublishAll() {
-    const std::string bridgeStatus =
-        BridgeStatusTopic(m_config.broker.prefix, m_config.broker.clientId);
+void StatePublisher::PublishAll(const std::string& bridgeStatus) {
     for (Published& entry : m_published) {
         if (m_config.discovery.enabled) {
             for (const RetainedMessage& message :

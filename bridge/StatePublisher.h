@@ -20,8 +20,9 @@ class StatePublisher : public ModuleListener {
 
     // Modules are added in the order of their indices.
     void Add(const ModuleDriver& module);
-    // Everything retained, for every module: after the broker (re)connected.
-    void PublishAll();
+    // Everything retained, for every module: after the broker (re)connected. Discovery names
+    // `bridgeStatus`, the bridge's own status topic, as availability.
+    void PublishAll(const std::string& bridgeStatus);
     // Every module offline, before the bridge leaves the broker.
     void PublishAllOffline();
     // The command subscriptions for every module.

@@ -2,7 +2,6 @@
 // zr715-bridge: every configured ZR715 module on an MQTT broker.
 #include <CLI/CLI.hpp>
 
-#include <pthread.h>
 #include <signal.h>
 
 #include <iostream>
@@ -53,13 +52,8 @@ int main(int argc, char** argv) {
                          std::to_string(needed) + " wanted: some modules will not connect");
     }
 
-    // A vanished peer must not end the process; SIGINT and SIGTERM arrive through the loop.
+    // A vanished peer must not end the process.
     signal(SIGPIPE, SIG_IGN);
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGINT);
-    sigaddset(&stop, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
 
     zr715bridge::Bridge bridge(*loaded.config);
     return bridge.Run();

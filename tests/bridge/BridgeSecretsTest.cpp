@@ -25,6 +25,11 @@ class BridgeSecretsTest : public BridgeFixture {
     std::string BrokerPasswordFile(const std::string& password) {
         return m_directory.Write("broker-password", password + "\n").string();
     }
+    // [broker] on the broker's TLS listener, trusting the certificates `caFile` signed.
+    std::string TlsBrokerSection(const std::filesystem::path& caFile) const {
+        return "[broker]\nport = " + std::to_string(m_broker->TlsPort()) + "\nclient_id = \"" +
+               kClientId + "\"\nca_file = \"" + caFile.string() + "\"\n\n";
+    }
 };
 
 TEST_F(BridgeSecretsTest, BrokerWithPasswordLetsTheBridgeInAndNoPasswordShowsAnywhere) {
@@ -79,9 +84,7 @@ TEST_F(BridgeSecretsTest, TlsBrokerIsReachedWithTheConfiguredCa) {
     ASSERT_TRUE(tls);
     StartBroker({std::nullopt, tls});
     StartModule();
-    StartBridge("[broker]\nport = " + std::to_string(m_broker->TlsPort()) + "\nclient_id = \"" +
-                kClientId + "\"\nca_file = \"" + tls->caCertificate.string() + "\"\n\n" +
-                ModuleSections());
+    StartBridge(TlsBrokerSection(tls->caCertificate) + ModuleSections());
     // The watcher listens on the broker's plain listener; the bridge can only come by TLS.
     const std::unique_ptr<TopicWatcher> watcher = Watch();
     EXPECT_TRUE(watcher->WaitFor(BridgeStatusTopic(), "online", kWait));
@@ -96,9 +99,7 @@ TEST_F(BridgeSecretsTest, TlsBrokerWithAnotherCaIsNotTrusted) {
     ASSERT_TRUE(stranger);
     StartBroker({std::nullopt, tls});
     StartModule();
-    StartBridge("[broker]\nport = " + std::to_string(m_broker->TlsPort()) + "\nclient_id = \"" +
-                kClientId + "\"\nca_file = \"" + stranger->caCertificate.string() + "\"\n\n" +
-                ModuleSections());
+    StartBridge(TlsBrokerSection(stranger->caCertificate) + ModuleSections());
     EXPECT_TRUE(m_bridge->WaitForError("cannot connect to the broker", kWait));
     const std::unique_ptr<TopicWatcher> watcher = Watch();
     EXPECT_FALSE(watcher->WaitFor(BridgeStatusTopic(), "online", std::chrono::seconds(2)));
