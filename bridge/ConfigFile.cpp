@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "bridge/ConfigFile.h"
 
-#include <arpa/inet.h>
 #include <unistd.h>
 
 #include <toml++/toml.h>
@@ -14,6 +13,7 @@
 
 #include "bridge/SecretSource.h"
 #include "bridge/TopicNames.h"
+#include "link/ModuleAddress.h"
 
 namespace zr715bridge {
 namespace {
@@ -190,8 +190,8 @@ ModuleSettings ReadModule(const toml::table& table) {
                                 std::string(kBridgeLevel) + "\"");
     }
     module.address = reader.RequiredText("address");
-    if (inet_addr(module.address.c_str()) == INADDR_NONE) {
-        reader.Fail("address", "must be an IPv4 address");
+    if (const std::optional<std::string> problem = zr715::AddressProblem(module.address)) {
+        reader.Fail("address", *problem);
     }
     module.port = static_cast<std::uint16_t>(
         reader.Integer("port", kLowestPort, kHighestPort).value_or(module.port));

@@ -5,6 +5,7 @@
 
 #include "bridge/Log.h"
 #include "link/ChannelWords.h"
+#include "link/ModuleAddress.h"
 
 namespace zr715bridge {
 namespace {
@@ -127,7 +128,8 @@ std::optional<ModuleDriver::TimePoint> ModuleDriver::NextWake() const {
 }
 
 void ModuleDriver::TryConnect(TimePoint now) {
-    if (!m_connection.Connect(m_settings.address, m_settings.port, now)) {
+    const std::optional<std::string> address = zr715::ResolveAddress(m_settings.address);
+    if (!address || !m_connection.Connect(*address, m_settings.port, now)) {
         Lose(now, "cannot connect");
         return;
     }

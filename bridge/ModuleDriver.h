@@ -14,7 +14,7 @@
 #include "bridge/ModuleListener.h"
 #include "bridge/ModuleReadings.h"
 #include "bridge/PollStatistics.h"
-#include "ctl/RetrySchedule.h"
+#include "link/RetrySchedule.h"
 
 namespace zr715bridge {
 
@@ -66,7 +66,7 @@ class ModuleDriver {
     ModuleListener& m_listener;
     std::mt19937& m_random;
     PollStatistics& m_statistics;
-    zr715ctl::RetrySchedule m_backoff;
+    zr715::RetrySchedule m_backoff;
 
     Phase m_phase = Phase::Waiting;
     TimePoint m_retryAt{};

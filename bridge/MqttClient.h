@@ -12,7 +12,7 @@
 
 #include "bridge/BridgeConfig.h"
 #include "bridge/Poller.h"
-#include "ctl/RetrySchedule.h"
+#include "link/RetrySchedule.h"
 
 struct mosquitto;
 struct mosquitto_message;
@@ -73,7 +73,7 @@ class MqttClient {
     Poller& m_poller;
     const std::uint64_t m_token;
     MqttListener& m_listener;
-    zr715ctl::RetrySchedule m_backoff;
+    zr715::RetrySchedule m_backoff;
     mosquitto* m_client = nullptr;
 
     bool m_everAttempted = false;

@@ -3,8 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ctl/Timestamp.h"
 #include "link/ChannelWords.h"
+#include "link/Timestamp.h"
 
 namespace zr715bridge {
 namespace {
@@ -29,12 +29,12 @@ std::string StateJson(const ModuleReadings& readings) {
                            : Json(nullptr)},
              {"counter", reading.counter ? Json(*reading.counter) : Json(nullptr)}});
     }
-    return Dump({{"time", zr715ctl::IsoUtcTimestamp(readings.time)}, {"channels", channels}});
+    return Dump({{"time", zr715::IsoUtcTimestamp(readings.time)}, {"channels", channels}});
 }
 
 std::string ResultJson(const CommandOutcome& outcome, std::chrono::system_clock::time_point when) {
     const bool set = outcome.command.kind == CommandKind::SetOutput;
-    Json result = {{"time", zr715ctl::IsoUtcTimestamp(when)},
+    Json result = {{"time", zr715::IsoUtcTimestamp(when)},
                    {"command", set ? "set" : "reset"},
                    {"channel", outcome.command.channelText}};
     if (set) {

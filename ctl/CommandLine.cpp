@@ -11,7 +11,7 @@
 #include "QuorvelVersion.h"
 #include "ctl/ArgumentText.h"
 #include "ctl/ExitCode.h"
-#include "ctl/ModuleAddress.h"
+#include "link/ModuleAddress.h"
 
 namespace zr715ctl {
 namespace {
@@ -72,7 +72,8 @@ CLI::Validator DecimalBetween(std::uint64_t lowest, std::uint64_t highest, std::
 }
 
 const CLI::Validator kAddress(
-    [](std::string& text) { return AddressProblem(text).value_or(std::string()); }, "ADDRESS");
+    [](std::string& text) { return zr715::AddressProblem(text).value_or(std::string()); },
+    "ADDRESS");
 
 const CLI::Validator kNoLineBreak(
     [](std::string& text) {

@@ -14,9 +14,9 @@
 #include "ctl/ResultOutput.h"
 #include "ctl/SignalEvents.h"
 #include "ctl/TerminalText.h"
-#include "ctl/Timestamp.h"
 #include "ctl/VerboseTrace.h"
 #include "ctl/WatchLoop.h"
+#include "link/Timestamp.h"
 
 namespace zr715ctl {
 namespace {
@@ -87,7 +87,7 @@ int RunOnce(const CtlOptions& options, const std::string& password, std::ostream
     if (start == CtlSession::Start::LoginRefused) {
         return Fail(err, kExitLoginRefused, "login refused");
     }
-    const std::string time = IsoUtcTimestamp(std::chrono::system_clock::now());
+    const std::string time = zr715::IsoUtcTimestamp(std::chrono::system_clock::now());
     std::vector<Operation> operations = OperationsFor(options);
     for (Operation& operation : operations) {
         if (!signals.StopRequested()) {

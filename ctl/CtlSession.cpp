@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "ctl/ModuleAddress.h"
+#include "link/ModuleAddress.h"
 
 namespace zr715ctl {
 
@@ -14,7 +14,7 @@ CtlSession::CtlSession(std::chrono::milliseconds replyLimit, int interruptFd) : 
 CtlSession::Start CtlSession::Begin(const std::string& address, unsigned port,
                                     const std::string& password) {
     Leave();
-    const std::optional<std::string> dotted = ResolveAddress(address);
+    const std::optional<std::string> dotted = zr715::ResolveAddress(address);
     if (!dotted || !m_link.OpenLink(*dotted, port)) {
         return m_link.Interrupted() ? Start::Interrupted : Start::CannotConnect;
     }

@@ -14,10 +14,10 @@
 #include "ctl/OperationResult.h"
 #include "ctl/ReadingFormat.h"
 #include "ctl/ResultOutput.h"
-#include "ctl/RetrySchedule.h"
 #include "ctl/SignalEvents.h"
-#include "ctl/Timestamp.h"
 #include "ctl/VerboseTrace.h"
+#include "link/RetrySchedule.h"
+#include "link/Timestamp.h"
 
 namespace zr715ctl {
 namespace {
@@ -25,7 +25,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 std::string Now() {
-    return IsoUtcTimestamp(std::chrono::system_clock::now());
+    return zr715::IsoUtcTimestamp(std::chrono::system_clock::now());
 }
 
 std::string Seconds(Clock::duration duration) {
@@ -35,7 +35,7 @@ std::string Seconds(Clock::duration duration) {
     return text.str();
 }
 
-RetrySchedule::Random RandomFraction() {
+zr715::RetrySchedule::Random RandomFraction() {
     auto engine = std::make_shared<std::mt19937>(std::random_device{}());
     return [engine] { return std::uniform_real_distribution<double>(0.0, 1.0)(*engine); };
 }
@@ -76,7 +76,7 @@ class Watcher {
     SignalEvents m_signals;
     ResultOutput m_output;
     CtlSession m_session;
-    RetrySchedule m_schedule;
+    zr715::RetrySchedule m_schedule;
     Clock::time_point m_nextAttempt = Clock::now();
     Clock::time_point m_nextPoll;
     Clock::time_point m_onlineSince;

@@ -17,7 +17,7 @@ bool WouldBlock(int error) {
 
 }  // namespace
 
-IoResult ReceiveSome(int socket, char* buffer, std::size_t size) {
+IoResult ReceiveSome(SocketHandle socket, char* buffer, std::size_t size) {
     for (;;) {
         const ssize_t received = recv(socket, buffer, size, MSG_DONTWAIT);
         if (received > 0) {
@@ -30,7 +30,7 @@ IoResult ReceiveSome(int socket, char* buffer, std::size_t size) {
     }
 }
 
-IoResult SendSome(int socket, std::string_view bytes) {
+IoResult SendSome(SocketHandle socket, std::string_view bytes) {
     for (;;) {
         const ssize_t sent = send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent >= 0) {
@@ -44,12 +44,12 @@ IoResult SendSome(int socket, std::string_view bytes) {
     }
 }
 
-bool WaitUntilReady(int socket, Readiness readiness,
+bool WaitUntilReady(SocketHandle socket, Readiness readiness,
                     std::chrono::steady_clock::time_point deadline) {
     return WaitUntilReadyUnlessInterrupted(socket, readiness, deadline, -1) == WaitOutcome::Ready;
 }
 
-WaitOutcome WaitUntilReadyUnlessInterrupted(int socket, Readiness readiness,
+WaitOutcome WaitUntilReadyUnlessInterrupted(SocketHandle socket, Readiness readiness,
                                             std::chrono::steady_clock::time_point deadline,
                                             int interruptFd) {
     const short events = readiness == Readiness::Readable ? POLLIN : POLLOUT;
@@ -81,7 +81,7 @@ bool HasInput(int fd) {
     return waiting.revents != 0;
 }
 
-void CloseSocket(int socket) {
+void CloseSocket(SocketHandle socket) {
     close(socket);
 }
 

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "platform/net/SocketHandle.h"
+
 // Moving bytes on a non-blocking socket without ever raising SIGPIPE or blocking.
 namespace platform {
 
@@ -19,14 +21,14 @@ struct IoResult {
     std::size_t count = 0;
 };
 
-IoResult ReceiveSome(int socket, char* buffer, std::size_t size);
-IoResult SendSome(int socket, std::string_view bytes);
+IoResult ReceiveSome(SocketHandle socket, char* buffer, std::size_t size);
+IoResult SendSome(SocketHandle socket, std::string_view bytes);
 
 enum class Readiness { Readable, Writable };
 
 // Waits until the socket is ready or `deadline` has come; a signal does not cut the wait
 // short. True when ready (a connection ending counts as readable and writable).
-bool WaitUntilReady(int socket, Readiness readiness,
+bool WaitUntilReady(SocketHandle socket, Readiness readiness,
                     std::chrono::steady_clock::time_point deadline);
 
 enum class WaitOutcome { Ready, TimedOut, Interrupted };
@@ -34,7 +36,7 @@ enum class WaitOutcome { Ready, TimedOut, Interrupted };
 // As WaitUntilReady, and ends early, Interrupted, once `interruptFd` has bytes to read (the read
 // end of a pipe that a signal handler writes to, say); nothing is read from it. -1: no such fd.
 // Interrupted wins when both are ready.
-WaitOutcome WaitUntilReadyUnlessInterrupted(int socket, Readiness readiness,
+WaitOutcome WaitUntilReadyUnlessInterrupted(SocketHandle socket, Readiness readiness,
                                             std::chrono::steady_clock::time_point deadline,
                                             int interruptFd);
 
@@ -42,6 +44,6 @@ WaitOutcome WaitUntilReadyUnlessInterrupted(int socket, Readiness readiness,
 bool HasInput(int fd);
 
 // Closes the socket, retrying nothing: after close the descriptor is gone whatever it returned.
-void CloseSocket(int socket);
+void CloseSocket(SocketHandle socket);
 
 }  // namespace platform

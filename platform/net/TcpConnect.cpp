@@ -19,7 +19,7 @@ ConnectAttempt StartConnect(const std::string& address, std::uint16_t port) {
     if (peer.sin_addr.s_addr == INADDR_NONE) {
         return {};
     }
-    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    const SocketHandle socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (socket < 0) {
         return {};
     }
@@ -35,14 +35,14 @@ ConnectAttempt StartConnect(const std::string& address, std::uint16_t port) {
     return {};
 }
 
-bool ConnectSucceeded(int socket) {
+bool ConnectSucceeded(SocketHandle socket) {
     int error = 0;
     socklen_t length = sizeof error;
     return getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
 }
 
-int ConnectWithin(const std::string& address, std::uint16_t port, std::chrono::milliseconds limit,
-                  int interruptFd) {
+SocketHandle ConnectWithin(const std::string& address, std::uint16_t port,
+                           std::chrono::milliseconds limit, int interruptFd) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     if (HasInput(interruptFd)) {
         return kNoSocket;

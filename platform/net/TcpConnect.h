@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <string>
 
-namespace platform {
+#include "platform/net/SocketHandle.h"
 
-inline constexpr int kNoSocket = -1;
+namespace platform {
 
 // A TCP connection attempt that has been started without waiting for it.
 struct ConnectAttempt {
-    int socket = kNoSocket;  // kNoSocket: it failed at once and nothing is left open
+    SocketHandle socket = kNoSocket;  // kNoSocket: it failed at once and nothing is left open
     bool connected = false;  // already connected; otherwise the socket turns writable once done
 };
 
@@ -22,13 +22,13 @@ struct ConnectAttempt {
 ConnectAttempt StartConnect(const std::string& address, std::uint16_t port);
 
 // Once a started attempt's socket is writable: true when the connection was made.
-bool ConnectSucceeded(int socket);
+bool ConnectSucceeded(SocketHandle socket);
 
 // StartConnect, then waits at most `limit` for the connection. Returns the connected socket,
 // still non-blocking, or kNoSocket with nothing left open. Once `interruptFd` has bytes to read
 // (see WaitUntilReadyUnlessInterrupted) it gives up: at once when they are there before it
 // starts, else as soon as they come.
-int ConnectWithin(const std::string& address, std::uint16_t port, std::chrono::milliseconds limit,
-                  int interruptFd = kNoSocket);
+SocketHandle ConnectWithin(const std::string& address, std::uint16_t port,
+                           std::chrono::milliseconds limit, int interruptFd = -1);
 
 }  // namespace platform

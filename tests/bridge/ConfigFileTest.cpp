@@ -93,4 +93,31 @@ TEST(ConfigFileTest, PasswordWithCarriageReturnIsRefused) {
     EXPECT_EQ(outcome.error.find("secret"), std::string::npos);
 }
 
+// The same address rule as zr715ctl's: dotted decimal or a host name, never the classic
+// parser's octal, hex or short forms, which could reach another machine than the text reads.
+TEST(ConfigFileTest, ModuleAddressIsDottedDecimalOrAHostName) {
+    TemporaryDirectory directory;
+    setenv("QUORVEL_TEST_MODULE_PASSWORD", "p", 1);
+    struct Case {
+        const char* address;
+        bool taken;
+    };
+    for (const Case& c :
+         {Case{"127.0.0.1", true}, Case{"press-3.plant.example", true}, Case{"0x7f.1", false},
+          Case{"127.1", false}, Case{"127.0.0.010", false}, Case{"", false}}) {
+        SCOPED_TRACE(c.address);
+        const std::string path =
+            directory
+                .Write("bridge.toml", std::string("[[module]]\nname = \"m\"\naddress = \"") +
+                                          c.address +
+                                          "\"\npassword_env = \"QUORVEL_TEST_MODULE_PASSWORD\"\n")
+                .string();
+        const zr715bridge::ConfigOutcome outcome = zr715bridge::LoadConfigFile(path);
+        EXPECT_EQ(outcome.config.has_value(), c.taken) << outcome.error;
+        if (!c.taken) {
+            EXPECT_EQ(outcome.error.rfind(path + ":3: module.address: ", 0), 0u) << outcome.error;
+        }
+    }
+}
+
 }  // namespace

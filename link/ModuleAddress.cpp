@@ -1,17 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "ctl/ModuleAddress.h"
-
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <sys/socket.h>
+#include "link/ModuleAddress.h"
 
 #include <algorithm>
-#include <array>
-#include <memory>
+#include <cstdint>
 
-#include "ctl/ArgumentText.h"
+#include "platform/net/AddressLookup.h"
 
-namespace zr715ctl {
+namespace zr715 {
 namespace {
 
 constexpr int kDottedParts = 4;
@@ -23,12 +18,24 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// One to three digits without a leading zero (but "0" itself), at most 255.
+bool IsDottedPart(std::string_view part) {
+    if (part.empty() || part.size() > 3 || !std::all_of(part.begin(), part.end(), IsDigit) ||
+        (part.size() > 1 && part.front() == '0')) {
+        return false;
+    }
+    std::uint64_t value = 0;
+    for (const char c : part) {
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return value <= kLargestPart;
+}
+
 bool IsStrictDotted(std::string_view text) {
     int parts = 0;
     for (std::size_t start = 0; parts < kDottedParts; ++parts) {
         const std::size_t dot = text.find('.', start);
-        const std::optional<std::uint64_t> part = StrictDecimal(text.substr(start, dot - start));
-        if (!part || *part > kLargestPart) {
+        if (!IsDottedPart(text.substr(start, dot - start))) {
             return false;
         }
         if (dot == std::string_view::npos) {
@@ -63,12 +70,6 @@ bool IsHostName(std::string_view text) {
     return !std::all_of(lastLabel.begin(), lastLabel.end(), IsDigit);
 }
 
-// What the classic parser would read as an address of some form.
-bool IsClassicAddress(std::string_view text) {
-    in_addr ignored{};
-    return inet_aton(std::string(text).c_str(), &ignored) != 0;
-}
-
 }  // namespace
 
 std::optional<std::string> AddressProblem(std::string_view text) {
@@ -77,7 +78,7 @@ std::optional<std::string> AddressProblem(std::string_view text) {
     }
     const bool numeric =
         std::all_of(text.begin(), text.end(), [](char c) { return IsDigit(c) || c == '.'; });
-    if (numeric || IsClassicAddress(text)) {
+    if (numeric || platform::ClassicParserTakes(text)) {
         return "an address is four decimal numbers 0 to 255 without leading zeros, as in "
                "192.168.1.20";
     }
@@ -91,20 +92,7 @@ std::optional<std::string> ResolveAddress(const std::string& text) {
     if (IsStrictDotted(text)) {
         return text;
     }
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(text.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) {
-        return std::nullopt;
-    }
-    const std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> owner(found, freeaddrinfo);
-    std::array<char, INET_ADDRSTRLEN> dotted{};
-    const auto* peer = reinterpret_cast<const sockaddr_in*>(found->ai_addr);
-    if (inet_ntop(AF_INET, &peer->sin_addr, dotted.data(), dotted.size()) == nullptr) {
-        return std::nullopt;
-    }
-    return std::string(dotted.data());
+    return platform::LookUpIpv4(text);
 }
 
-}  // namespace zr715ctl
+}  // namespace zr715

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <functional>
 
-namespace zr715ctl {
+namespace zr715 {
 
 // When watch tries to reach the module again after failed connections: 1 s after the first
 // failure, the wait doubling with each further one up to 60 s; each wait is cut by up to a fifth
@@ -33,4 +33,4 @@ class RetrySchedule {
     int m_failures = 0;
 };
 
-}  // namespace zr715ctl
+}  // namespace zr715

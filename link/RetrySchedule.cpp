@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "ctl/RetrySchedule.h"
+#include "link/RetrySchedule.h"
 
 #include <algorithm>
 
-namespace zr715ctl {
+namespace zr715 {
 
 RetrySchedule::Clock::time_point RetrySchedule::Failed(Clock::time_point now) {
     std::chrono::milliseconds wait = kFirstWait;
@@ -16,4 +16,4 @@ RetrySchedule::Clock::time_point RetrySchedule::Failed(Clock::time_point now) {
     return now + std::chrono::duration_cast<std::chrono::milliseconds>(wait * (1.0 - cut));
 }
 
-}  // namespace zr715ctl
+}  // namespace zr715

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace zr715ctl {
+namespace zr715 {
 
 // The module's address as the command line takes it: dotted decimal IPv4 in four parts, each 0
 // to 255 without a leading zero, or an IPv4 host name. Octal, hex and short forms that the
@@ -20,4 +20,4 @@ std::optional<std::string> AddressProblem(std::string_view text);
 // name service). nullopt when the name resolves to no IPv4 address.
 std::optional<std::string> ResolveAddress(const std::string& text);
 
-}  // namespace zr715ctl
+}  // namespace zr715

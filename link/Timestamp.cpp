@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "ctl/Timestamp.h"
+#include "link/Timestamp.h"
 
 #include <ctime>
 #include <iomanip>
 #include <sstream>
 
-namespace zr715ctl {
+namespace zr715 {
 
 std::string IsoUtcTimestamp(std::chrono::system_clock::time_point when) {
     using namespace std::chrono;
@@ -21,4 +21,4 @@ std::string IsoUtcTimestamp(std::chrono::system_clock::time_point when) {
     return text.str();
 }
 
-}  // namespace zr715ctl
+}  // namespace zr715
