@@ -20,32 +20,42 @@ void Conversation::Begin(std::string line, bool owed, TimePoint now) {
     m_deadline = now + m_limit;
     m_outgoing = std::move(line);
     m_sent = 0;
-    m_phase = m_outgoing.empty() ? Phase::AwaitingReply : Phase::Sending;
-    Process();
+    if (m_outgoing.empty()) {
+        m_framer.NextLine();
+        m_phase = Phase::AwaitingReply;
+    } else {
+        m_phase = Phase::Sending;
+    }
 }
 
 void Conversation::Abandon() {
     if (m_phase == Phase::Sending || m_phase == Phase::AwaitingReply) {
-        EndWithoutLine();
+        Finish(Reply{});
+    }
+}
+
+void Conversation::Distrust(TimePoint now) {
+    if (m_phase == Phase::Idle) {
+        m_phase = Phase::Quiet;
+        m_deadline = now + m_limit;
     }
 }
 
 void Conversation::Received(std::string_view bytes, TimePoint) {
-    if (m_phase == Phase::Lost) {
-        return;
+    if (m_phase == Phase::AwaitingReply) {
+        Take(bytes);
+    } else if (m_phase != Phase::Lost) {
+        Drop(bytes);
     }
-    m_received.append(bytes);
-    Process();
 }
 
 void Conversation::Ended() {
     if (m_phase == Phase::Sending || m_phase == Phase::AwaitingReply) {
-        EndWithoutLine();
+        Finish(Reply{Reply::Status::Missing, m_framer.Text()});
     }
     m_phase = Phase::Lost;
     m_outgoing.clear();
     m_sent = 0;
-    m_received.clear();
 }
 
 void Conversation::Wrote(std::size_t count, TimePoint now) {
@@ -54,9 +64,10 @@ void Conversation::Wrote(std::size_t count, TimePoint now) {
     }
     m_sent = std::min(m_sent + count, m_outgoing.size());
     if (m_sent == m_outgoing.size()) {
+        // From here on the module has the line; what came before cannot answer it.
+        m_framer.NextLine();
         m_phase = Phase::AwaitingReply;
         m_deadline = now + m_limit;
-        Process();
     }
 }
 
@@ -64,16 +75,25 @@ void Conversation::Tick(TimePoint now) {
     if (now < m_deadline) {
         return;
     }
-    if (m_phase == Phase::Sending) {
-        // The module has stopped reading: nothing more can be said to it.
-        Ended();
-    } else if (m_phase == Phase::AwaitingReply) {
-        EndWithoutLine();
+    switch (m_phase) {
+        case Phase::Sending:
+            // The module has stopped reading: nothing more can be said to it.
+            Ended();
+            break;
+        case Phase::AwaitingReply:
+            EndWithoutLine();
+            break;
+        case Phase::Quiet:
+            m_phase = Phase::Idle;
+            break;
+        case Phase::Idle:
+        case Phase::Lost:
+            break;
     }
 }
 
 std::optional<Conversation::TimePoint> Conversation::Deadline() const {
-    if (m_phase == Phase::Sending || m_phase == Phase::AwaitingReply) {
+    if (m_phase == Phase::Sending || m_phase == Phase::AwaitingReply || m_phase == Phase::Quiet) {
         return m_deadline;
     }
     return std::nullopt;
@@ -81,10 +101,6 @@ std::optional<Conversation::TimePoint> Conversation::Deadline() const {
 
 std::string_view Conversation::UnfinishedLine() const {
     return m_phase == Phase::Sending && m_sent > 0 ? Outgoing() : std::string_view();
-}
-
-bool Conversation::WantsBytes() const {
-    return m_phase == Phase::AwaitingReply && m_received.empty();
 }
 
 std::optional<Reply> Conversation::TakeReply() {
@@ -95,48 +111,35 @@ void Conversation::Reset() {
     m_phase = Phase::Idle;
     m_outgoing.clear();
     m_sent = 0;
-    m_received.clear();
     m_framer.NextLine();
-    m_droppingCurrentLine = false;
-    m_lateLines = 0;
     m_reply.reset();
+    m_strayLines = 0;
 }
 
-// Cuts lines only while a reply is awaited: bytes behind the reply wait for the next exchange,
-// as they would in the socket.
-void Conversation::Process() {
-    std::size_t used = 0;
-    while (m_phase == Phase::AwaitingReply && used < m_received.size()) {
-        bool lineEnded = false;
-        used += m_framer.Take(std::string_view(m_received).substr(used), &lineEnded);
-        if (lineEnded) {
-            OnLineEnded();
-        }
+// The reply is the first whole line; whatever follows it in the same bytes came unasked.
+void Conversation::Take(std::string_view bytes) {
+    bool lineEnded = false;
+    const std::size_t taken = m_framer.Take(bytes, &lineEnded);
+    if (lineEnded) {
+        Finish(Reply{Reply::Status::Arrived, m_framer.Text()});
+        Drop(bytes.substr(taken));
     }
-    m_received.erase(0, used);
 }
 
-void Conversation::OnLineEnded() {
-    if (m_droppingCurrentLine) {
-        m_droppingCurrentLine = false;
-    } else if (m_lateLines > 0) {
-        --m_lateLines;
-    } else {
-        Finish(Reply{true, m_framer.Text()});
-    }
-    m_framer.NextLine();
+void Conversation::Drop(std::string_view bytes) {
+    m_strayLines += static_cast<std::uint64_t>(std::count(bytes.begin(), bytes.end(), kLineEnd));
 }
 
+// The answer may still be on its way: the quiet limit keeps it from passing for the next one.
+// A greeting that never began is owed nothing, so the password goes out at once.
 void Conversation::EndWithoutLine() {
-    Reply missing;
-    const bool ownLineUnderWay = !m_droppingCurrentLine && m_lateLines == 0 && m_framer.Started();
-    if (ownLineUnderWay) {
-        missing.text = m_framer.Text();
-        m_droppingCurrentLine = true;
-    } else if (m_owed) {
-        ++m_lateLines;
+    const bool partLine = m_framer.Started();
+    const TimePoint limitEnded = m_deadline;
+    Finish(Reply{Reply::Status::Missing, m_framer.Text()});
+    if (m_owed || partLine) {
+        m_phase = Phase::Quiet;
+        m_deadline = limitEnded + m_limit;
     }
-    Finish(std::move(missing));
 }
 
 void Conversation::Finish(Reply reply) {

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,15 +14,19 @@
 
 namespace zr715 {
 
-// The line protocol with one module, without any I/O: a driver feeds it the bytes received,
-// the end of the stream and the time, and takes from it the bytes to send and, in order, the
-// outcome of each exchange. One exchange runs at a time: a line goes out, then one reply line is
-// awaited within the limit, counted from the moment the line has gone out in full.
+// The line protocol with one module, one exchange at a time, without any I/O: a driver feeds it
+// the bytes received, the end of the stream and the time, and takes from it the bytes to send and
+// the outcome of each exchange. A line goes out, then one reply line is awaited within the limit,
+// counted from the moment the line has gone out in full.
 //
-// The module answers every line it is sent with exactly one line, so replies are matched to
-// exchanges in order. An exchange whose limit runs out ends with its reply missing; its line, if
-// it still comes, is dropped, never handed to a later exchange. A line that had begun to arrive
-// when the limit ran out is that exchange's (cut short); the rest of it is dropped too.
+// Lines carry no number, so once a limit has run out nothing can tell a late answer from the next
+// one. Hence:
+// - Only a whole line is a reply. When the limit runs out first (nothing came, or part of a
+//   line), the reply is missing, and the conversation stays quiet for one more limit, dropping
+//   whatever arrives (the part line included), before the next line may go out. Nothing is owed
+//   after that.
+// - Only bytes that arrive after a line has gone out can answer it. Whatever arrives while no
+//   line of ours awaits its answer is dropped and counted.
 class Conversation {
   public:
     using Clock = std::chrono::steady_clock;
@@ -29,21 +34,26 @@ class Conversation {
 
     // What the conversation waits for.
     enum class Phase {
-        Idle,           // no exchange under way
+        Idle,           // nothing: the next exchange may begin
         Sending,        // the exchange's line is not all out yet
         AwaitingReply,  // its reply line is awaited
+        Quiet,          // an exchange ended without its line: nothing may go out until the limit
         Lost,           // the connection ended, or a send could not finish within the limit
     };
 
     explicit Conversation(std::chrono::milliseconds limit = kReplyTimeLimit);
 
-    // Starts an exchange; only while Idle or Lost, with the last reply taken. `line` goes out
-    // (LF included); with an empty line nothing goes out and a line is awaited all the same (the
-    // greeting). `owed`: the module answers this line, so an answer that comes too late is
-    // dropped. Once the connection is lost, every exchange ends at once, its reply missing.
+    // Starts an exchange; only while Idle or Lost, with the last reply taken. `line` goes out (LF
+    // included); with an empty line nothing goes out and a line is awaited all the same (the
+    // greeting). `owed`: the module answers this line, so when its answer does not come the quiet
+    // limit follows; a greeting that does not come at all is owed nothing. Once the connection is
+    // lost, every exchange ends at once, its reply missing.
     void Begin(std::string line, bool owed, TimePoint now);
-    // Ends the exchange under way as if its limit had run out now.
+    // Ends the exchange under way now, its reply missing, without the quiet limit: for leaving.
     void Abandon();
+    // The line just taken does not answer its exchange after all: the quiet limit follows from
+    // `now`, as for a reply that did not come. Only while Idle.
+    void Distrust(TimePoint now);
 
     // From the driver: bytes received; the end of the stream, a reset or a failed send; bytes
     // written from the front of Outgoing(); the time now, for the deadline.
@@ -52,13 +62,15 @@ class Conversation {
     void Wrote(std::size_t count, TimePoint now);
     void Tick(TimePoint now);
 
-    // For the driver: what to send now; when the next deadline falls; whether to read.
+    // For the driver: what to send now, and when the next deadline falls. Until the connection
+    // is lost, the driver reads whatever comes: stray bytes are dropped here, not left waiting in
+    // the socket where they would pass for an answer.
     std::string_view Outgoing() const { return std::string_view(m_outgoing).substr(m_sent); }
-    // The rest of a line of which some bytes have gone out already: a line that must be
-    // completed before anything else is said, or the module would take two lines for one.
-    std::string_view UnfinishedLine() const;
     std::optional<TimePoint> Deadline() const;
-    bool WantsBytes() const;
+    bool WantsBytes() const { return m_phase != Phase::Lost; }
+    // The rest of a line of which some bytes have gone out already: a line that must be completed
+    // before anything else is said, or the module would take two lines for one.
+    std::string_view UnfinishedLine() const;
 
     // The outcome of the exchange that has ended, once.
     std::optional<Reply> TakeReply();
@@ -66,15 +78,17 @@ class Conversation {
     Phase CurrentPhase() const { return m_phase; }
     bool Lost() const { return m_phase == Phase::Lost; }
     std::chrono::milliseconds Limit() const { return m_limit; }
+    // Lines that came while no line of ours awaited its answer, dropped: late, doubled or
+    // unasked-for lines.
+    std::uint64_t StrayLines() const { return m_strayLines; }
 
     // Back to the start, for a new connection.
     void Reset();
 
   private:
-    void Process();
-    void OnLineEnded();
+    void Take(std::string_view bytes);
+    void Drop(std::string_view bytes);
     void Finish(Reply reply);
-    // The exchange under way ends without its line; what came of it is kept.
     void EndWithoutLine();
 
     std::chrono::milliseconds m_limit;
@@ -83,11 +97,9 @@ class Conversation {
     bool m_owed = false;
     std::string m_outgoing;
     std::size_t m_sent = 0;  // of m_outgoing: counted, not erased, so a long line costs no copies
-    std::string m_received;  // taken from the driver, not yet cut into lines
     ReplyFramer m_framer;
-    bool m_droppingCurrentLine = false;  // the current line went, cut short, to an earlier exchange
-    int m_lateLines = 0;                 // whole lines still owed to exchanges that ended without
     std::optional<Reply> m_reply;
+    std::uint64_t m_strayLines = 0;
 };
 
 }  // namespace zr715

@@ -7,37 +7,56 @@
 namespace zr715 {
 namespace {
 
-char AsciiUpper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
+const Reply kNoReply{};
 
 Exchange CommandExchange(Command command, int channel) {
-    return {FormatCommand(command, channel)};
+    Expect expect = Expect::CommandAnswer;
+    if (command == Command::GetInput) {
+        expect = Expect::Input;
+    } else if (command == Command::GetCounter) {
+        expect = Expect::Counter;
+    }
+    return {FormatCommand(command, channel), expect, channel};
 }
 
-const Reply kNoReply{};
+void AppendChannelRead(std::vector<Exchange>& exchanges, int channel) {
+    exchanges.push_back(CommandExchange(Command::GetInput, channel));
+    exchanges.push_back(CommandExchange(Command::GetCounter, channel));
+}
 
 }  // namespace
 
 Operation::Operation(OperationKind kind, int channel, std::vector<Exchange> exchanges)
-    : m_kind(kind), m_channel(channel), m_exchanges(std::move(exchanges)) {}
+    : m_kind(kind), m_channel(channel), m_exchanges(std::move(exchanges)) {
+    m_replies.reserve(m_exchanges.size());
+}
 
 Operation Operation::LogIn(const std::string& password) {
     return Operation(OperationKind::LogIn, 0,
-                     {Exchange{{}, false, false}, Exchange{password + kLineEnd, true, true}});
+                     {Exchange{{}, Expect::Greeting},
+                      Exchange{password + kLineEnd, Expect::LoginAnswer, 0, true}});
 }
 
 Operation Operation::ReadChannel(int channel) {
-    return Operation(OperationKind::ReadChannel, channel,
-                     {CommandExchange(Command::GetInput, channel),
-                      CommandExchange(Command::GetCounter, channel)});
+    std::vector<Exchange> exchanges;
+    AppendChannelRead(exchanges, channel);
+    return Operation(OperationKind::ReadChannel, channel, std::move(exchanges));
+}
+
+Operation Operation::FullPoll() {
+    std::vector<Exchange> exchanges;
+    exchanges.reserve(2 * kChannelCount);
+    for (int channel = kFirstChannel; channel <= kLastChannel; ++channel) {
+        AppendChannelRead(exchanges, channel);
+    }
+    return Operation(OperationKind::FullPoll, 0, std::move(exchanges));
 }
 
 Operation Operation::SwitchOutput(int channel, bool on) {
-    return Operation(OperationKind::SwitchOutput, channel,
-                     {CommandExchange(on ? Command::OutputOn : Command::OutputOff, channel),
-                      CommandExchange(Command::GetInput, channel),
-                      CommandExchange(Command::GetCounter, channel)});
+    std::vector<Exchange> exchanges{
+        CommandExchange(on ? Command::OutputOn : Command::OutputOff, channel)};
+    AppendChannelRead(exchanges, channel);
+    return Operation(OperationKind::SwitchOutput, channel, std::move(exchanges));
 }
 
 Operation Operation::ClearCounter(int channel) {
@@ -49,39 +68,52 @@ Operation Operation::SendLine(const std::string& line) {
     return Operation(OperationKind::SendLine, 0, {Exchange{line + kLineEnd}});
 }
 
-bool IsAcceptance(std::string_view reply) {
-    return reply.size() >= kLoginAccepted.size() && AsciiUpper(reply[0]) == kLoginAccepted[0] &&
-           AsciiUpper(reply[1]) == kLoginAccepted[1];
+Operation Operation::AwaitLine() {
+    return Operation(OperationKind::SendLine, 0, {Exchange{{}, Expect::Greeting}});
 }
 
-bool Operation::LoginAccepted() const {
-    return IsAcceptance(ReplyAt(1).text);
+LoginOutcome Operation::Login() const {
+    const Reply& answer = LoginAnswer();
+    if (!answer.Arrived()) {
+        return LoginOutcome::NoAnswer;
+    }
+    return IsAcceptance(answer.text) ? LoginOutcome::Accepted : LoginOutcome::Refused;
 }
 
-const Reply& Operation::InputReply() const {
-    return ReplyAt(m_kind == OperationKind::SwitchOutput ? 1 : 0);
+const Reply& Operation::LoginAnswer() const {
+    return ReplyTo(Expect::LoginAnswer, 0);
 }
 
-const Reply& Operation::CounterReply() const {
-    return ReplyAt(m_kind == OperationKind::SwitchOutput ? 2 : 1);
+const Reply& Operation::InputReply(int channel) const {
+    return ReplyTo(Expect::Input, channel);
+}
+
+const Reply& Operation::CounterReply(int channel) const {
+    return ReplyTo(Expect::Counter, channel);
 }
 
 const Reply& Operation::CommandReply() const {
-    return ReplyAt(0);
+    return m_kind == OperationKind::LogIn || m_replies.empty() ? kNoReply : m_replies.front();
 }
 
-int Operation::MissingOwedReplies() const {
+int Operation::MissingReplies() const {
     int missing = 0;
     for (std::size_t i = 0; i < m_exchanges.size(); ++i) {
-        if (m_exchanges[i].owed && !ReplyAt(i).arrived) {
+        if (m_exchanges[i].expect != Expect::Greeting &&
+            (i >= m_replies.size() || !m_replies[i].Arrived())) {
             ++missing;
         }
     }
     return missing;
 }
 
-const Reply& Operation::ReplyAt(std::size_t index) const {
-    return index < m_replies.size() ? m_replies[index] : kNoReply;
+const Reply& Operation::ReplyTo(Expect expect, int channel) const {
+    for (std::size_t i = 0; i < m_replies.size(); ++i) {
+        if (m_exchanges[i].expect == expect && m_exchanges[i].channel == channel) {
+            return m_replies[i];
+        }
+    }
+    return kNoReply;
 }
 
 }  // namespace zr715

@@ -1,28 +1,30 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "link/Reply.h"
+#include "link/ReplyReading.h"
 
 namespace zr715 {
 
 // One exchange of an operation.
 struct Exchange {
-    std::string line;     // LF included; empty: nothing goes out, a line is awaited (the greeting)
-    bool owed = true;     // the module answers this line
+    std::string line;  // LF included; empty: nothing goes out, a line is awaited (the greeting)
+    Expect expect = Expect::AnyLine;
+    int channel = 0;      // the channel the line names; 0 for none
     bool secret = false;  // the password line: never traced or shown
 };
 
-// A reply that begins with "OK" in any case: the module took the password or the command.
-bool IsAcceptance(std::string_view reply);
+enum class OperationKind { LogIn, ReadChannel, FullPoll, SwitchOutput, ClearCounter, SendLine };
 
-enum class OperationKind { LogIn, ReadChannel, SwitchOutput, ClearCounter, SendLine };
+// What became of a login: the module took the password, refused it, or did not answer.
+enum class LoginOutcome { Accepted, Refused, NoAnswer };
 
 // The sequences every client of the module runs, as data: which lines go out in which order,
-// and what their replies mean. A driver asks for Next(), makes that exchange, hands the reply
+// and what their replies mean. A session asks for Next(), makes that exchange, hands the reply
 // to Answer(), and goes on until Done().
 class Operation {
   public:
@@ -30,35 +32,40 @@ class Operation {
     static Operation LogIn(const std::string& password);
     // get_input, then get_icnt.
     static Operation ReadChannel(int channel);
+    // Every channel read in turn, 1 to 8.
+    static Operation FullPoll();
     // set_output, then the channel read again.
     static Operation SwitchOutput(int channel, bool on);
     // set_icnt; the counter is then zero without asking the module.
     static Operation ClearCounter(int channel);
     // One raw line (without its LF) and its reply.
     static Operation SendLine(const std::string& line);
+    // The next line the module sends of its own, with nothing sent; none may come.
+    static Operation AwaitLine();
 
     OperationKind Kind() const { return m_kind; }
+    // The channel it names; 0 for a login, a full poll or a raw line.
     int Channel() const { return m_channel; }
     bool Done() const { return m_replies.size() == m_exchanges.size(); }
     const Exchange& Next() const { return m_exchanges.at(m_replies.size()); }
     void Answer(Reply reply) { m_replies.push_back(std::move(reply)); }
+    // The last reply handed in, and its exchange.
+    const Exchange& LastExchange() const { return m_exchanges.at(m_replies.size() - 1); }
 
-    // LogIn: the answer to the password begins with "OK" in any case. An answer cut short by
-    // the limit counts by what had come of it.
-    bool LoginAccepted() const;
-    // ReadChannel and SwitchOutput: the replies to get_input and get_icnt.
-    const Reply& InputReply() const;
-    const Reply& CounterReply() const;
+    LoginOutcome Login() const;
+    // The answer to the password, as it came.
+    const Reply& LoginAnswer() const;
+    // The replies to get_input and get_icnt of `channel`, for every operation that reads it.
+    const Reply& InputReply(int channel) const;
+    const Reply& CounterReply(int channel) const;
     // SwitchOutput, ClearCounter and SendLine: the reply to the command line itself.
     const Reply& CommandReply() const;
-    // The owed lines that did not come within the limit, those of exchanges never run included.
-    int MissingOwedReplies() const;
-    // Every exchange got its line within the limit (the greeting, never owed, aside).
-    bool EveryOwedReplyArrived() const { return MissingOwedReplies() == 0; }
+    // Owed replies that did not arrive, those of exchanges never run included.
+    int MissingReplies() const;
 
   private:
     Operation(OperationKind kind, int channel, std::vector<Exchange> exchanges);
-    const Reply& ReplyAt(std::size_t index) const;
+    const Reply& ReplyTo(Expect expect, int channel) const;
 
     OperationKind m_kind;
     int m_channel;

@@ -5,12 +5,21 @@
 
 namespace zr715 {
 
-// What one exchange brought back. `arrived` is false when the line did not come within the
-// limit, or the connection ended first; the text is then whatever of the line had come (often
-// nothing). Callers that show module data treat such a reply as missing.
+// What one exchange brought back.
 struct Reply {
-    bool arrived = false;
-    std::string text;  // without its LF; at most 255 bytes; CR and every other byte as they came
+    enum class Status {
+        Arrived,  // a whole line came within the limit
+        Missing,  // no whole line came within the limit, or the connection ended first
+        Unfit,    // a whole line came, but its shape fits no answer to its line (see ReplyCheck)
+    };
+
+    Status status = Status::Missing;
+    // Arrived and Unfit: the line without its LF, at most 255 bytes, CR and every other byte as
+    // they came. Missing: whatever of a line had come when the limit ran out, for diagnostics;
+    // never a reading.
+    std::string text;
+
+    bool Arrived() const { return status == Status::Arrived; }
 };
 
 }  // namespace zr715

@@ -2,60 +2,124 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "link/Conversation.h"
 #include "link/Operation.h"
+#include "link/ReplyReading.h"
+#include "link/SessionEvent.h"
 
 namespace zr715 {
 
-// A queue of operations run one at a time, in the order given, over one conversation; still no
-// I/O. Drivers feed it as they feed a Conversation and take each finished operation in order.
+struct SessionSettings {
+    std::chrono::milliseconds replyLimit = kReplyTimeLimit;
+    ReplyCheck check = ReplyCheck::AsSent;
+    // Tell each channel as soon as both its replies are in (ChannelAnswered).
+    bool reportChannels = false;
+};
+
+// One connection to one module from connect to goodbye, without any I/O: its phases, the queue
+// of operations run one at a time over the conversation, and the goodbye. A driver owns the
+// socket: it starts the connect, moves bytes and time in, sends what Outgoing() holds, reads while
+// WantsBytes(), wakes by Deadline(), and closes the socket once the session is Closed. The program
+// pushes operations and takes the events.
 class Session {
   public:
+    using Clock = Conversation::Clock;
     using TimePoint = Conversation::TimePoint;
 
-    explicit Session(std::chrono::milliseconds limit = kReplyTimeLimit);
+    enum class Phase {
+        Closed,      // no connection
+        Connecting,  // a connect under way, bounded by the connect limit
+        Greeting,    // connected; the greeting awaited, or the password not yet given
+        LoggingIn,   // the password sent, its answer awaited (and kept on a refusal)
+        Ready,       // logged in
+        Leaving,     // the quit line going out, bounded by the reply limit
+    };
 
-    // Queues `operation` behind those already given.
+    // What a trace is told: each line sent (without its LF; the password only as SentSecret),
+    // and each exchange's outcome with what came of its line.
+    enum class TraceKind { Sent, SentSecret, Received, Missing, Unfit };
+    using TraceFunction = std::function<void(TraceKind, std::string_view line)>;
+
+    explicit Session(SessionSettings settings = {});
+
+    // The program's side.
+
+    // A connect attempt begins; whatever was left of the last connection is forgotten.
+    void Open(TimePoint now);
+    // Queues `operation` behind those given before; it runs once connected.
     void Push(Operation operation, TimePoint now);
-    // The operation that ended first and has not been taken yet.
-    std::optional<Operation> TakeFinished();
-    // Nothing under way, queued or left to take.
-    bool Idle() const { return m_queue.empty() && m_finished.empty(); }
-    // Operations under way or queued.
-    std::size_t Pending() const { return m_queue.size(); }
+    // Runs `operation` before the rest of the one under way, as soon as the exchange in flight
+    // has ended; that one then goes on where it stopped, its replies its own.
+    void Interject(Operation operation, TimePoint now);
+    // Goodbye: every operation is dropped, and the quit line goes out (behind the rest of a line
+    // half sent) when logged in on a live connection, bounded by the reply limit; then Closed. A
+    // connect or a login under way is simply abandoned.
+    void Leave(TimePoint now);
+    // Closed now, with nothing more sent.
+    void Drop();
+    std::optional<SessionEvent> TakeEvent();
+    void SetTrace(TraceFunction trace) { m_trace = std::move(trace); }
 
+    Phase CurrentPhase() const { return m_phase; }
+    bool Closed() const { return m_phase == Phase::Closed; }
+    bool LoggedIn() const { return m_loggedIn; }
+    // The module ended or reset the connection, or stopped taking our lines.
+    bool Lost() const { return m_conversation.Lost(); }
+    // Operations under way or queued.
+    std::size_t Pending() const { return m_queue.size() + m_interjected.size(); }
+    // Nothing under way, queued or left to tell.
+    bool Idle() const { return Pending() == 0 && m_events.empty(); }
+    std::chrono::milliseconds Limit() const { return m_conversation.Limit(); }
+    // A line has gone out in full and its answer is awaited.
+    bool AwaitingReply() const {
+        return Talking() && m_conversation.CurrentPhase() == Conversation::Phase::AwaitingReply;
+    }
+    // Lines dropped since Open because no line of ours awaited them.
+    std::uint64_t StrayLines() const { return m_conversation.StrayLines(); }
+
+    // The driver's side.
+
+    void Connected(TimePoint now);
+    void ConnectFailed(TimePoint now);
     void Received(std::string_view bytes, TimePoint now);
+    // The end of the stream, a reset or a failed send.
     void Ended(TimePoint now);
     void Wrote(std::size_t count, TimePoint now);
     void Tick(TimePoint now);
-    std::string_view Outgoing() const { return m_conversation.Outgoing(); }
-    std::optional<TimePoint> Deadline() const { return m_conversation.Deadline(); }
-    bool WantsBytes() const { return m_conversation.WantsBytes(); }
-
-    // A login has been accepted on this connection.
-    bool LoggedIn() const { return m_loggedIn; }
-    bool Lost() const { return m_conversation.Lost(); }
-
-    // Forgets every operation, queued or under way, and gives the last bytes to send before
-    // the socket closes: the quit line once logged in on a live connection (behind the rest
-    // of a line half sent), else nothing.
-    std::string Leave();
-    // Back to the start, for a new connection.
-    void Restart();
+    std::string_view Outgoing() const;
+    bool WantsBytes() const;
+    std::optional<TimePoint> Deadline() const;
 
   private:
+    bool Talking() const;
+    Operation& UnderWay();
     void Advance(TimePoint now);
+    void TakeReply(Reply reply, TimePoint now);
+    void EndEveryOperation();
+    void Close();
+    void Trace(TraceKind kind, std::string_view line) const;
 
+    SessionSettings m_settings;
     Conversation m_conversation;
-    std::deque<Operation> m_queue;  // the front one is under way
-    std::deque<Operation> m_finished;
+    Phase m_phase = Phase::Closed;
+    TimePoint m_deadline{};               // of the connect or of the goodbye
+    std::deque<Operation> m_queue;        // the front one is under way, or was interrupted
+    std::deque<Operation> m_interjected;  // run before the rest of the queue's front
     bool m_exchangeUnderWay = false;
+    bool m_interjectionUnderWay = false;  // the exchange in flight is the interjection's
     bool m_loggedIn = false;
+    bool m_lossTold = false;
+    std::string m_goodbye;
+    std::size_t m_goodbyeSent = 0;
+    std::deque<SessionEvent> m_events;
+    TraceFunction m_trace;
 };
 
 }  // namespace zr715

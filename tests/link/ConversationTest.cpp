@@ -16,6 +16,7 @@ using namespace std::chrono_literals;
 using zr715::Conversation;
 using zr715::Reply;
 using Phase = Conversation::Phase;
+using Status = Reply::Status;
 
 class ConversationTest : public ::testing::Test {
   protected:
@@ -29,7 +30,7 @@ class ConversationTest : public ::testing::Test {
     Reply Taken() {
         const std::optional<Reply> reply = conversation.TakeReply();
         EXPECT_TRUE(reply.has_value()) << "the exchange has not ended";
-        return reply.value_or(Reply{false, "<none>"});
+        return reply.value_or(Reply{Status::Missing, "<none>"});
     }
 
     static inline const Conversation::TimePoint kStart{std::chrono::hours{1}};
@@ -38,44 +39,42 @@ class ConversationTest : public ::testing::Test {
 
 struct PiecesCase {
     const char* name;
-    std::vector<std::string> pieces;   // fed one after another during the first exchange
-    std::vector<std::string> replies;  // what consecutive exchanges get, all arrived
+    std::vector<std::string> pieces;  // fed one after another while the reply is awaited
+    std::string reply;                // what the exchange gets
+    std::uint64_t strayLines;         // whole lines behind it, dropped
 };
 
 class ConversationPieces : public ConversationTest,
                            public ::testing::WithParamInterface<PiecesCase> {};
 
-TEST_P(ConversationPieces, CutsLinesWhereverThePiecesBreak) {
+TEST_P(ConversationPieces, TakesTheFirstWholeLineWhereverThePiecesBreak) {
     const PiecesCase& c = GetParam();
     Ask("get_input1\n");
     for (const std::string& piece : c.pieces) {
         conversation.Received(piece, At(10ms));
     }
-    for (std::size_t i = 0; i < c.replies.size(); ++i) {
-        SCOPED_TRACE(i);
-        if (i > 0) {
-            Ask("get_input1\n", 20ms);
-        }
-        const Reply reply = Taken();
-        EXPECT_TRUE(reply.arrived);
-        EXPECT_EQ(reply.text, c.replies[i]);
-    }
+    const Reply reply = Taken();
+    EXPECT_EQ(reply.status, Status::Arrived);
+    EXPECT_EQ(reply.text, c.reply);
+    EXPECT_EQ(conversation.StrayLines(), c.strayLines);
     EXPECT_EQ(conversation.CurrentPhase(), Phase::Idle);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ConversationPieces,
     ::testing::Values(
-        PiecesCase{"WholeLine", {"1\n"}, {"1"}},
-        PiecesCase{"ByteByByte", {"1", "2", "3", "\n"}, {"123"}},
-        PiecesCase{"CarriageReturnKept", {"42\r", "\n"}, {"42\r"}},
-        PiecesCase{"LoneLineEnd", {"\n"}, {""}},
-        PiecesCase{"TwoLinesInOnePiece", {"first\nsec", "ond\n"}, {"first", "second"}},
-        PiecesCase{"FullLength", {std::string(255, 'a') + "\n"}, {std::string(255, 'a')}},
-        PiecesCase{"OverLongCutAndInStep",
-                   {std::string(200, 'b'), std::string(200, 'b') + "\nnext\n"},
-                   {std::string(255, 'b'), "next"}},
-        PiecesCase{"NulKept", {std::string("a\0b\n", 4)}, {std::string("a\0b", 3)}}),
+        PiecesCase{"WholeLine", {"1\n"}, "1", 0},
+        PiecesCase{"ByteByByte", {"1", "2", "3", "\n"}, "123", 0},
+        PiecesCase{"CarriageReturnKept", {"42\r", "\n"}, "42\r", 0},
+        PiecesCase{"LoneLineEnd", {"\n"}, "", 0},
+        PiecesCase{"FullLength", {std::string(255, 'a') + "\n"}, std::string(255, 'a'), 0},
+        PiecesCase{"OverLongCut",
+                   {std::string(200, 'b'), std::string(200, 'b') + "\n"},
+                   std::string(255, 'b'),
+                   0},
+        PiecesCase{"NulKept", {std::string("a\0b\n", 4)}, std::string("a\0b", 3), 0},
+        // Nothing asked for them: the lines behind the reply are dropped, whole or not.
+        PiecesCase{"LinesBehindTheReplyDropped", {"first\nsec", "ond\nthi"}, "first", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConversationTest, ReplyWithinTheLimitArrivesAndOneAtTheLimitIsMissing) {
@@ -89,7 +88,7 @@ TEST_F(ConversationTest, ReplyWithinTheLimitArrivesAndOneAtTheLimitIsMissing) {
     EXPECT_FALSE(conversation.TakeReply());
     conversation.Tick(At(2000ms));
     const Reply missing = Taken();
-    EXPECT_FALSE(missing.arrived);
+    EXPECT_EQ(missing.status, Status::Missing);
     EXPECT_EQ(missing.text, "");
 }
 
@@ -104,61 +103,98 @@ TEST_F(ConversationTest, LimitCountsFromWhenTheLineIsOut) {
     EXPECT_EQ(conversation.CurrentPhase(), Phase::AwaitingReply);
 }
 
-// One reply later than its limit must not become the answer of the exchanges after it.
-TEST_F(ConversationTest, LateLineIsDroppedAndTheNextExchangeGetsItsOwn) {
-    Ask("get_input1\n");
+// A reply that does not come costs its exchange and one more limit of quiet, in which whatever
+// comes is dropped; after that nothing is owed, and the next exchange gets its own line.
+TEST_F(ConversationTest, LostReplyIsFollowedByOneQuietLimitThenNothingIsOwed) {
+    Ask("get_icnt5\n");
     conversation.Tick(At(1000ms));
-    EXPECT_FALSE(Taken().arrived);
+    EXPECT_EQ(Taken().status, Status::Missing);
+    EXPECT_EQ(conversation.CurrentPhase(), Phase::Quiet);
+    EXPECT_EQ(conversation.Deadline(), At(2000ms));
+    conversation.Received("55\n", At(1900ms));  // the late answer
+    EXPECT_EQ(conversation.StrayLines(), 1u);
+    conversation.Tick(At(1999ms));
+    EXPECT_EQ(conversation.CurrentPhase(), Phase::Quiet);
+    conversation.Tick(At(2000ms));
+    EXPECT_EQ(conversation.CurrentPhase(), Phase::Idle);
 
-    Ask("get_icnt1\n", 1000ms);
-    conversation.Received("1\n", At(1200ms));  // the late answer to get_input1
-    EXPECT_FALSE(conversation.TakeReply());
-    EXPECT_TRUE(conversation.WantsBytes());
-    conversation.Received("111\n", At(1210ms));
-    EXPECT_EQ(Taken().text, "111");
+    Ask("get_input6\n", 2000ms);
+    conversation.Received("1\n", At(2010ms));
+    EXPECT_EQ(Taken().text, "1");
+}
 
-    Ask("get_input2\n", 1300ms);
-    conversation.Received("0\n", At(1310ms));
+struct PartLineCase {
+    const char* name;
+    std::vector<std::pair<std::chrono::milliseconds, std::string>> during;  // bytes and when
+};
+
+class ConversationPartLine : public ConversationTest,
+                             public ::testing::WithParamInterface<PartLineCase> {};
+
+// "12" cut from "123" is no counter: the exchange ends missing, the rest of the line is dropped
+// whenever it comes within the quiet limit, and the next exchange starts on a line of its own.
+TEST_P(ConversationPartLine, IsNoReplyAndIsForgottenAfterTheQuietLimit) {
+    Ask("get_icnt2\n");
+    conversation.Received("12", At(500ms));
+    for (const auto& [when, bytes] : GetParam().during) {
+        conversation.Tick(At(when));
+        conversation.Received(bytes, At(when));
+    }
+    conversation.Tick(At(1000ms));
+    const Reply cut = Taken();
+    EXPECT_EQ(cut.status, Status::Missing);
+    EXPECT_EQ(cut.text, "12");
+    conversation.Tick(At(2000ms));
+    ASSERT_EQ(conversation.CurrentPhase(), Phase::Idle);
+
+    Ask("get_input3\n", 2000ms);
+    conversation.Received("0\n", At(2010ms));
     EXPECT_EQ(Taken().text, "0");
 }
 
-TEST_F(ConversationTest, LineCutByTheLimitIsThatReplyAndItsRestIsDropped) {
-    Ask("get_icnt1\n");
-    conversation.Received("12", At(500ms));
-    conversation.Tick(At(1000ms));
-    const Reply cut = Taken();
-    EXPECT_FALSE(cut.arrived);
-    EXPECT_EQ(cut.text, "12");
+INSTANTIATE_TEST_SUITE_P(
+    Rests, ConversationPartLine,
+    ::testing::Values(PartLineCase{"ThenSilence", {}},
+                      PartLineCase{"RestComesLate", {{1000ms, ""}, {1500ms, "3\n"}}},
+                      PartLineCase{"RestDribbles", {{1000ms, ""}, {1200ms, "3"}, {1800ms, "\n"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-    Ask("get_icnt2\n", 1000ms);
-    conversation.Received("34\n56\n", At(1100ms));
-    EXPECT_EQ(Taken().text, "56");
-}
-
-// Two answers missing in a row: both lines are dropped when they come, in one piece or two.
-TEST_F(ConversationTest, EveryMissedAnswerIsDroppedInTurn) {
-    Ask("get_input1\n");
-    conversation.Tick(At(1000ms));
-    Taken();
-    Ask("get_icnt1\n", 1000ms);
-    conversation.Tick(At(2000ms));
-    Taken();
-    Ask("get_input2\n", 2000ms);
-    conversation.Received("late1\nla", At(2100ms));
-    conversation.Received("te2\nown\n", At(2200ms));
-    EXPECT_EQ(Taken().text, "own");
-}
-
-// The greeting is awaited but not owed: a module may send none, and then the first line after
-// the password is the answer to it.
-TEST_F(ConversationTest, MissingGreetingIsNotOwed) {
+// The greeting is awaited but not owed: a module may send none, and the password then goes out
+// at once. A prompt without a line end is part of a line: it takes the quiet limit, so that it
+// can never swallow the answer to the password.
+TEST_F(ConversationTest, GreetingThatNeverBeganIsOwedNothingButAPromptTakesTheQuietLimit) {
     conversation.Begin("", false, At(0ms));
     EXPECT_EQ(conversation.CurrentPhase(), Phase::AwaitingReply);
     conversation.Tick(At(1000ms));
-    EXPECT_FALSE(Taken().arrived);
-    Ask("secret\n", 1000ms);
-    conversation.Received("OK\n", At(1010ms));
-    EXPECT_EQ(Taken().text, "OK");
+    EXPECT_EQ(Taken().status, Status::Missing);
+    EXPECT_EQ(conversation.CurrentPhase(), Phase::Idle);
+
+    conversation.Reset();
+    conversation.Begin("", false, At(0ms));
+    conversation.Received("Password: ", At(5ms));
+    conversation.Tick(At(1000ms));
+    EXPECT_EQ(Taken().text, "Password: ");
+    EXPECT_EQ(conversation.CurrentPhase(), Phase::Quiet);
+    EXPECT_EQ(conversation.Deadline(), At(2000ms));
+}
+
+TEST_F(ConversationTest, DistrustedLineIsFollowedByTheQuietLimitFromThen) {
+    Ask("get_input1\n");
+    conversation.Received("ERROR busy\n", At(300ms));
+    EXPECT_EQ(Taken().text, "ERROR busy");
+    conversation.Distrust(At(300ms));
+    EXPECT_EQ(conversation.CurrentPhase(), Phase::Quiet);
+    EXPECT_EQ(conversation.Deadline(), At(1300ms));
+}
+
+TEST_F(ConversationTest, BytesWhileNoLineAwaitsItsAnswerAreDroppedAndCounted) {
+    conversation.Received("hello\nthere\n", At(0ms));
+    conversation.Begin("get_input1\n", true, At(10ms));
+    conversation.Received("early\n", At(10ms));  // before the line is out: cannot answer it
+    conversation.Wrote(conversation.Outgoing().size(), At(20ms));
+    conversation.Received("1\n", At(30ms));
+    EXPECT_EQ(Taken().text, "1");
+    EXPECT_EQ(conversation.StrayLines(), 3u);
 }
 
 TEST_F(ConversationTest, ModuleThatStopsReadingLosesTheConnectionAtTheLimit) {
@@ -168,46 +204,31 @@ TEST_F(ConversationTest, ModuleThatStopsReadingLosesTheConnectionAtTheLimit) {
     EXPECT_EQ(conversation.CurrentPhase(), Phase::Sending);
     conversation.Tick(At(1000ms));
     EXPECT_TRUE(conversation.Lost());
-    EXPECT_FALSE(Taken().arrived);
+    EXPECT_EQ(Taken().status, Status::Missing);
     EXPECT_EQ(conversation.Outgoing(), "");
 }
 
-TEST_F(ConversationTest, EndOfStreamEndsTheExchangeWithWhatCameAndEveryLaterOneAtOnce) {
+TEST_F(ConversationTest, EndOfStreamEndsTheExchangeAndEveryLaterOneAtOnce) {
     Ask("get_icnt1\n");
     conversation.Received("12", At(10ms));
     conversation.Ended();
     const Reply cut = Taken();
-    EXPECT_FALSE(cut.arrived);
+    EXPECT_EQ(cut.status, Status::Missing);
     EXPECT_EQ(cut.text, "12");
     EXPECT_TRUE(conversation.Lost());
+    EXPECT_FALSE(conversation.WantsBytes());
 
     conversation.Begin("get_icnt2\n", true, At(20ms));
     EXPECT_EQ(conversation.Outgoing(), "");
     EXPECT_FALSE(conversation.Deadline());
-    EXPECT_FALSE(Taken().arrived);
+    EXPECT_EQ(Taken().status, Status::Missing);
 }
 
-// What follows a reply stays for the next exchange; until then the driver need not read.
-TEST_F(ConversationTest, BytesBehindTheReplyWaitForTheNextExchange) {
-    Ask("get_input1\n");
-    conversation.Received("1\n0\n", At(10ms));
-    EXPECT_EQ(Taken().text, "1");
-    EXPECT_FALSE(conversation.WantsBytes());
-    conversation.Begin("get_input2\n", true, At(20ms));
-    EXPECT_FALSE(conversation.WantsBytes());
-    conversation.Wrote(conversation.Outgoing().size(), At(20ms));
-    EXPECT_EQ(Taken().text, "0");
-    Ask("get_input3\n", 30ms);
-    EXPECT_TRUE(conversation.WantsBytes());
-}
-
-TEST_F(ConversationTest, AbandonedExchangeOwesItsLine) {
+TEST_F(ConversationTest, AbandonedExchangeEndsMissingWithoutQuiet) {
     Ask("get_input1\n");
     conversation.Abandon();
-    EXPECT_FALSE(Taken().arrived);
-    Ask("get_input2\n", 10ms);
-    conversation.Received("1\n0\n", At(20ms));
-    EXPECT_EQ(Taken().text, "0");
+    EXPECT_EQ(Taken().status, Status::Missing);
+    EXPECT_EQ(conversation.CurrentPhase(), Phase::Idle);
 }
 
 }  // namespace

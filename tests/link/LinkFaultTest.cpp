@@ -16,6 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using zr715::Command;
+using zr715::Operation;
 
 long MaxResidentKilobytes() {
     rusage usage{};
@@ -28,7 +29,7 @@ TEST_F(ConnectedLink, ModuleClosingMidReplyEndsTheReadAtOnce) {
     peer.Close();
 
     const TimedReply partial = ReadTimed(link);
-    EXPECT_EQ(partial.text, "12");
+    EXPECT_EQ(partial.text, "");
     EXPECT_LT(partial.took, kPrompt);
     EXPECT_TRUE(link.ConnectionLost());
     EXPECT_TRUE(link.IsOpen());
@@ -52,7 +53,9 @@ TEST_F(ConnectedLink, SendingAfterResetKeepsTheProcessAlive) {
     for (int channel = zr715::kFirstChannel; channel <= zr715::kLastChannel; ++channel) {
         link.SendCommand(Command::GetInput, channel);
     }
-    link.SendLine("hello");
+    Operation line = Operation::SendLine("hello");
+    link.Run(line);
+    EXPECT_EQ(line.MissingReplies(), 1);
     EXPECT_TRUE(link.ConnectionLost());
     link.CloseLink();
     EXPECT_FALSE(link.IsOpen());
@@ -62,8 +65,9 @@ TEST_F(ConnectedLink, SendingAfterResetKeepsTheProcessAlive) {
 // limit instead of blocking for good, and the connection counts as lost.
 TEST_F(ConnectedLink, ModuleThatNeverReadsLosesTheConnectionWithinTheLimit) {
     const std::string huge(16u * 1024 * 1024, 'x');
+    Operation line = Operation::SendLine(huge);
     const auto start = std::chrono::steady_clock::now();
-    link.SendLine(huge);
+    link.Run(line);
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_TRUE(link.ConnectionLost());
     EXPECT_GE(took, 900ms);
@@ -87,13 +91,13 @@ TEST_F(ConnectedLink, InterruptedWaitKeepsItsLimit) {
     const itimerval stop{};
     setitimer(ITIMER_REAL, &stop, nullptr);
     sigaction(SIGALRM, &previous, nullptr);
-    EXPECT_EQ(reply.text, "12");
+    EXPECT_EQ(reply.text, "");
     EXPECT_GE(reply.took, 900ms);
     EXPECT_LT(reply.took, 1500ms);
 }
 
-// 100 MB without a line end: the reader keeps 255 bytes, drops the rest as it comes without
-// holding it, and every read still ends within its limit.
+// 100 MB without a line end: no reply, and the reader keeps at most 255 bytes of it, drops the
+// rest as it comes, and every read still ends within its limit and the quiet limit after it.
 TEST_F(ConnectedLink, EndlessLineKeepsMemoryAndTimeBounded) {
     constexpr std::size_t kTotal = 100u * 1024 * 1024;
     const std::string chunk(64 * 1024, 'z');
@@ -109,12 +113,12 @@ TEST_F(ConnectedLink, EndlessLineKeepsMemoryAndTimeBounded) {
     });
 
     const TimedReply first = ReadTimed(link);
-    EXPECT_EQ(first.text, std::string(255, 'z'));
+    EXPECT_EQ(first.text, "");
     EXPECT_LT(first.took, 1300ms);
     for (int read = 1; read < 20 && (read < 3 || !allWritten); ++read) {
         const TimedReply more = ReadTimed(link);
         EXPECT_EQ(more.text, "");
-        EXPECT_LT(more.took, 1300ms);
+        EXPECT_LT(more.took, 2300ms);
     }
     const bool finished = allWritten;
     if (!finished) {
@@ -123,9 +127,6 @@ TEST_F(ConnectedLink, EndlessLineKeepsMemoryAndTimeBounded) {
     module.join();
     ASSERT_TRUE(finished);
     EXPECT_LT(MaxResidentKilobytes() - residentBefore, 32 * 1024);
-
-    ASSERT_TRUE(peer.Write("\nnext\n"));
-    EXPECT_EQ(ReadTimed(link).text, "next");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "link/CDeviceLink.h"
+#include "tests/link/AnsweringModule.h"
 #include "tests/support/LoopbackPeer.h"
 
 namespace linktest {
@@ -32,6 +33,12 @@ class LinkInterrupt : public ::testing::Test {
         close(m_pipe[1]);
     }
     void Interrupt() { ASSERT_EQ(write(m_pipe[1], "x", 1), 1); }
+    void LogIn() {
+        ASSERT_TRUE(link.OpenLink("127.0.0.1", peer.Port()));
+        ASSERT_TRUE(peer.Accept());
+        AnsweringModule module(peer, "ZR715\n", {"OK\n"});
+        ASSERT_TRUE(link.LogIn("pw"));
+    }
 
     LoopbackPeer peer;
     CDeviceLink link{kLongLimit};
@@ -39,8 +46,7 @@ class LinkInterrupt : public ::testing::Test {
 };
 
 TEST_F(LinkInterrupt, EndsTheAwaitedReplyAndStartsNoFurtherExchange) {
-    ASSERT_TRUE(link.OpenLink("127.0.0.1", peer.Port()));
-    ASSERT_TRUE(peer.Accept());
+    LogIn();
     EXPECT_FALSE(link.Interrupted());
     std::thread module([this] {
         // The module never answers; the interrupt comes once the first line is in.
@@ -56,8 +62,8 @@ TEST_F(LinkInterrupt, EndsTheAwaitedReplyAndStartsNoFurtherExchange) {
     EXPECT_LT(took, 2s);
     EXPECT_TRUE(link.Interrupted());
     EXPECT_FALSE(read.Done());
-    EXPECT_FALSE(read.InputReply().arrived);
-    EXPECT_FALSE(read.EveryOwedReplyArrived());
+    EXPECT_FALSE(read.InputReply(1).Arrived());
+    EXPECT_EQ(read.MissingReplies(), 2);
     // The connection itself is fine: the quit line still goes out, and nothing before it.
     EXPECT_FALSE(link.ConnectionLost());
     link.CloseLink();
@@ -65,12 +71,11 @@ TEST_F(LinkInterrupt, EndsTheAwaitedReplyAndStartsNoFurtherExchange) {
 }
 
 TEST_F(LinkInterrupt, PendingInterruptStartsNoConnectAndNoExchange) {
-    ASSERT_TRUE(link.OpenLink("127.0.0.1", peer.Port()));
-    ASSERT_TRUE(peer.Accept());
+    LogIn();
     Interrupt();
     Operation read = Operation::ReadChannel(2);
     link.Run(read);
-    EXPECT_FALSE(read.InputReply().arrived);
+    EXPECT_FALSE(read.InputReply(2).Arrived());
     link.CloseLink();
     EXPECT_EQ(peer.ReadUntilClosed(), "quit\n");
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "link/CommandFormat.h"
+#include "tests/link/AnsweringModule.h"
 #include "tests/link/ConnectedLink.h"
 
 namespace linktest {
@@ -29,10 +30,12 @@ class LoginWire : public ConnectedLink, public ::testing::WithParamInterface<Pas
 // The password goes out as typed plus one LF, in full whatever its length, and nothing else.
 TEST_P(LoginWire, SendsPasswordLineExactly) {
     const std::string& password = GetParam().password;
-    ASSERT_TRUE(peer.Write(std::string(kGreeting) + "OK\n"));
+    AnsweringModule module(peer, kGreeting, {"OK\n"});
     EXPECT_TRUE(link.LogIn(password));
+    module.Join();
     link.DropLink();
-    EXPECT_EQ(peer.ReadUntilClosed(), password + "\n");
+    EXPECT_EQ(peer.ReadUntilClosed(), "");
+    EXPECT_EQ(module.Lines(), std::vector<std::string>{password + "\n"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Passwords, LoginWire,
@@ -54,11 +57,13 @@ class LoginAnswer : public ConnectedLink, public ::testing::WithParamInterface<A
 // After the answer, accepted or not, the link has sent the password line and nothing more.
 TEST_P(LoginAnswer, AcceptsOnlyOkInAnyCase) {
     const AnswerCase& c = GetParam();
-    ASSERT_TRUE(peer.Write(kGreeting + c.answer));
+    AnsweringModule module(peer, kGreeting, {c.answer});
     EXPECT_EQ(link.LogIn("pw"), c.accepted);
     EXPECT_TRUE(link.IsOpen());
+    module.Join();
     link.DropLink();
-    EXPECT_EQ(peer.ReadUntilClosed(), "pw\n");
+    EXPECT_EQ(peer.ReadUntilClosed(), "");
+    EXPECT_EQ(module.Lines(), std::vector<std::string>{"pw\n"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, LoginAnswer,
@@ -119,34 +124,37 @@ TEST(CommandFormat, FormatsEveryCommandLine) {
     }
 }
 
-// Each command is one line with a single LF; "quit\n" ends it all and the link does not wait
-// for anything after it.
+// Each command is one line with a single LF; "quit\n" ends it all once logged in, and the link
+// does not wait for anything after it.
 TEST_F(ConnectedLink, CommandLinesAndQuitGoOutExactly) {
-    std::string expected;
+    std::string expected = "pw\n";
+    std::vector<std::string> answers(std::size(kCommandLines) + 1, "0\n");
+    answers.front() = "OK\n";
+    AnsweringModule module(peer, kGreeting, answers);
+    ASSERT_TRUE(link.LogIn("pw"));
     for (const CommandCase& c : kCommandLines) {
         link.SendCommand(c.command, c.channel);
+        EXPECT_STREQ(link.ReadReply(), "0");
         expected += c.line;
     }
+    module.Join();
     const auto start = std::chrono::steady_clock::now();
     link.CloseLink();
     EXPECT_LT(std::chrono::steady_clock::now() - start, kPrompt);
     EXPECT_FALSE(link.IsOpen());
-    EXPECT_EQ(peer.ReadUntilClosed(), expected + "quit\n");
-}
-
-TEST_F(ConnectedLink, DiagnosticLinesWithLineBreaksAreRefused) {
-    link.SendLine("get_input3");
-    link.SendLine("get_input1\nset_output1=1");
-    link.SendLine("get_input2\r");
-    link.DropLink();
-    EXPECT_EQ(peer.ReadUntilClosed(), "get_input3\n");
+    EXPECT_EQ(peer.ReadUntilClosed(), "quit\n");
+    std::string read;
+    for (const std::string& line : module.Lines()) {
+        read += line;
+    }
+    EXPECT_EQ(read, expected);
 }
 
 TEST_F(ConnectedLink, TraceSeesEveryLineWithThePasswordMarked) {
-    using Kind = CDeviceLink::TraceKind;
+    using Kind = zr715::Session::TraceKind;
     std::vector<std::pair<Kind, std::string>> seen;
     link.SetTrace([&seen](Kind kind, std::string_view line) { seen.emplace_back(kind, line); });
-    ASSERT_TRUE(peer.Write(std::string(kGreeting) + "OK\n1\n"));
+    AnsweringModule module(peer, kGreeting, {"OK\n", "1\n"});
 
     ASSERT_TRUE(link.LogIn("secret"));
     link.SendCommand(Command::GetInput, 4);

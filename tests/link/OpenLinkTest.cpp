@@ -134,7 +134,6 @@ TEST_P(AfterTheEnd, LinkIsInert) {
     EXPECT_FALSE(link.IsOpen());
 
     link.SendCommand(Command::OutputOn, 1);
-    link.SendLine("get_input1");
     const TimedReply reply = ReadTimed(link);
     EXPECT_EQ(reply.text, "");
     EXPECT_LT(reply.took, 100ms);
@@ -142,7 +141,8 @@ TEST_P(AfterTheEnd, LinkIsInert) {
     link.CloseLink();
     link.DropLink();
 
-    EXPECT_EQ(peer.ReadUntilClosed(), GetParam() == Ending::Close ? "quit\n" : "");
+    // Never logged in: the goodbye has nothing to say.
+    EXPECT_EQ(peer.ReadUntilClosed(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, AfterTheEnd, ::testing::Values(Ending::Close, Ending::Drop));

@@ -26,43 +26,53 @@ std::string AllBytesButLineEnd() {
 struct WaitingStreamCase {
     const char* name;
     std::string sent;
-    std::vector<std::string> replies;
+    std::string reply;
 };
 
 class ReplyReaderStream : public ConnectedLink,
                           public ::testing::WithParamInterface<WaitingStreamCase> {};
 
-// Whatever is already waiting comes back line by line, each read at once.
-TEST_P(ReplyReaderStream, ReturnsEachWaitingLineAtOnce) {
+// The first whole line is the reply, at once; nothing asked for what follows it.
+TEST_P(ReplyReaderStream, ReturnsTheFirstLineAtOnce) {
     const WaitingStreamCase& c = GetParam();
     ASSERT_TRUE(peer.Write(c.sent));
-    for (const std::string& expected : c.replies) {
-        const TimedReply reply = ReadTimed(link);
-        EXPECT_EQ(reply.text, expected);
-        EXPECT_EQ(g_nReplyLen, static_cast<std::int32_t>(expected.size()));
-        EXPECT_LT(reply.took, kPrompt);
-    }
+    const TimedReply reply = ReadTimed(link);
+    EXPECT_EQ(reply.text, c.reply);
+    EXPECT_EQ(g_nReplyLen, static_cast<std::int32_t>(c.reply.size()));
+    EXPECT_LT(reply.took, kPrompt);
     EXPECT_FALSE(link.ConnectionLost());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ReplyReaderStream,
-    ::testing::Values(WaitingStreamCase{"One", "1\n", {"1"}},
-                      WaitingStreamCase{"CarriageReturnKept", "42\r\n", {"42\r"}},
-                      WaitingStreamCase{"LoneLineEnd", "\n", {""}},
-                      WaitingStreamCase{"TwoLinesAtOnce", "first\nsecond\n", {"first", "second"}},
-                      WaitingStreamCase{
-                          "FullLength", std::string(255, 'a') + "\n", {std::string(255, 'a')}},
-                      WaitingStreamCase{"OverLongCutAndInStep",
-                                        std::string(300, 'b') + "\n" + "next\n",
-                                        {std::string(255, 'b'), "next"}},
-                      WaitingStreamCase{"VeryLongLineDropped",
-                                        std::string(20000, 'c') + "\n" + "after\n",
-                                        {std::string(255, 'c'), "after"}},
-                      WaitingStreamCase{"BinaryAndNulKept",
-                                        AllBytesButLineEnd() + "\n" + std::string("\0\n", 2),
-                                        {AllBytesButLineEnd(), std::string(1, '\0')}}),
+    ::testing::Values(
+        WaitingStreamCase{"One", "1\n", "1"},
+        WaitingStreamCase{"CarriageReturnKept", "42\r\n", "42\r"},
+        WaitingStreamCase{"LoneLineEnd", "\n", ""},
+        WaitingStreamCase{"TwoLinesAtOnce", "first\nsecond\n", "first"},
+        WaitingStreamCase{"FullLength", std::string(255, 'a') + "\n", std::string(255, 'a')},
+        WaitingStreamCase{"OverLongCut", std::string(300, 'b') + "\n" + "next\n",
+                          std::string(255, 'b')},
+        WaitingStreamCase{"VeryLongLineCut", std::string(20000, 'c') + "\n" + "after\n",
+                          std::string(255, 'c')},
+        WaitingStreamCase{"BinaryAndNulKept", AllBytesButLineEnd() + "\n" + std::string("\0\n", 2),
+                          AllBytesButLineEnd()}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A line that came while no read awaited one answers nothing: the next read waits for a line of
+// its own.
+TEST_F(ConnectedLink, LinesBehindTheReplyAreDropped) {
+    ASSERT_TRUE(peer.Write("first\nsecond\n"));
+    EXPECT_EQ(ReadTimed(link).text, "first");
+    std::thread module([this] {
+        std::this_thread::sleep_for(300ms);
+        peer.Write("third\n");
+    });
+    const TimedReply next = ReadTimed(link);
+    module.join();
+    EXPECT_EQ(next.text, "third");
+    EXPECT_GE(next.took, 200ms);
+}
 
 TEST_F(ConnectedLink, SilentModuleGivesEmptyReplyAfterLimit) {
     const TimedReply reply = ReadTimed(link);
@@ -72,19 +82,25 @@ TEST_F(ConnectedLink, SilentModuleGivesEmptyReplyAfterLimit) {
     EXPECT_FALSE(link.ConnectionLost());
 }
 
-// A line cut short by the limit is that read's reply; when the rest of it comes, it is dropped,
-// so the next read gets its own line.
-TEST_F(ConnectedLink, UnfinishedLineIsTheReplyAndItsLateRestIsDropped) {
+// Part of a line is no reply: "12" cut from "123" would be a false counter. The rest of it is
+// dropped within the quiet limit that follows, and the next read gets a line of its own.
+TEST_F(ConnectedLink, UnfinishedLineIsNoReplyAndItsRestIsDropped) {
     ASSERT_TRUE(peer.Write("12"));
     const TimedReply partial = ReadTimed(link);
-    EXPECT_EQ(partial.text, "12");
+    EXPECT_EQ(partial.text, "");
     EXPECT_GE(partial.took, 900ms);
     EXPECT_LT(partial.took, 1500ms);
 
-    ASSERT_TRUE(peer.Write("3\nnext\n"));
+    std::thread module([this] {
+        peer.Write("3\n");
+        std::this_thread::sleep_for(1500ms);
+        peer.Write("next\n");
+    });
     const TimedReply next = ReadTimed(link);
+    module.join();
     EXPECT_EQ(next.text, "next");
-    EXPECT_LT(next.took, kPrompt);
+    EXPECT_GE(next.took, 1300ms);
+    EXPECT_LT(next.took, 2000ms);
 }
 
 TEST_F(ConnectedLink, BytesArrivingWithinTheLimitAreAllTaken) {
@@ -98,20 +114,6 @@ TEST_F(ConnectedLink, BytesArrivingWithinTheLimitAreAllTaken) {
     EXPECT_EQ(reply.text, "70");
     EXPECT_GE(reply.took, 400ms);
     EXPECT_LT(reply.took, 900ms);
-}
-
-// The time limit can run out while the excess of an over-long line is still being dropped; the
-// rest of that line must not become the next reply.
-TEST_F(ConnectedLink, OverLongLineCutByTheLimitStaysInStep) {
-    ASSERT_TRUE(peer.Write(std::string(300, 'x')));
-    const TimedReply cut = ReadTimed(link);
-    EXPECT_EQ(cut.text, std::string(255, 'x'));
-    EXPECT_GE(cut.took, 900ms);
-
-    ASSERT_TRUE(peer.Write("rest of the long line\nnext\n"));
-    const TimedReply next = ReadTimed(link);
-    EXPECT_EQ(next.text, "next");
-    EXPECT_LT(next.took, kPrompt);
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The session's operations fed by hand: which lines go out, one at a time and in order, what
-// the replies mean, and when the quit line is due.
+// The session fed by hand: its phases from connect to goodbye, which lines go out, one at a time
+// and in order, what the replies mean, and what it tells its program.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "link/Session.h"
@@ -13,12 +14,19 @@ namespace linktest {
 namespace {
 
 using namespace std::chrono_literals;
+using zr715::LoginOutcome;
 using zr715::Operation;
 using zr715::OperationKind;
 using zr715::Session;
+using Phase = Session::Phase;
+using Status = zr715::Reply::Status;
 
 class SessionTest : public ::testing::Test {
   protected:
+    void Connect() {
+        session.Open(now);
+        session.Connected(now);
+    }
     // Sends what is due, answers it with `reply` and returns the line that went out.
     std::string AnswerNext(const std::string& reply) {
         const std::string line(session.Outgoing());
@@ -28,19 +36,29 @@ class SessionTest : public ::testing::Test {
         }
         return line;
     }
-    std::vector<Operation> Finished() {
+    std::vector<zr715::SessionEvent> Events() {
+        std::vector<zr715::SessionEvent> events;
+        while (std::optional<zr715::SessionEvent> event = session.TakeEvent()) {
+            events.push_back(std::move(*event));
+        }
+        return events;
+    }
+    std::vector<Operation> Ended() {
         std::vector<Operation> operations;
-        while (std::optional<Operation> operation = session.TakeFinished()) {
-            operations.push_back(std::move(*operation));
+        for (zr715::SessionEvent& event : Events()) {
+            if (auto* ended = std::get_if<zr715::OperationEnded>(&event)) {
+                operations.push_back(std::move(ended->operation));
+            }
         }
         return operations;
     }
     void LogIn() {
+        Connect();
         session.Push(Operation::LogIn("pw"), now);
         session.Received("ZR715\n", now);
         AnswerNext("OK\n");
-        ASSERT_TRUE(session.LoggedIn());
-        Finished();
+        ASSERT_EQ(session.CurrentPhase(), Phase::Ready);
+        Events();
     }
 
     Session::TimePoint now{std::chrono::hours{1}};
@@ -57,22 +75,33 @@ class SessionSequences : public SessionTest, public ::testing::WithParamInterfac
 
 TEST_P(SessionSequences, SendsTheLinesOfTheOperationOneAtATime) {
     const SequenceCase& c = GetParam();
+    LogIn();
     session.Push(c.operation, now);
     for (const std::string& expected : c.lines) {
         EXPECT_FALSE(session.Idle());
         EXPECT_EQ(AnswerNext("0\n"), expected);
     }
     EXPECT_EQ(session.Outgoing(), "");
-    const std::vector<Operation> finished = Finished();
-    ASSERT_EQ(finished.size(), 1u);
-    EXPECT_TRUE(finished[0].EveryOwedReplyArrived());
+    const std::vector<Operation> ended = Ended();
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(ended[0].MissingReplies(), 0);
     EXPECT_TRUE(session.Idle());
+}
+
+std::vector<std::string> FullPollLines() {
+    std::vector<std::string> lines;
+    for (int channel = 1; channel <= 8; ++channel) {
+        lines.push_back("get_input" + std::to_string(channel) + "\n");
+        lines.push_back("get_icnt" + std::to_string(channel) + "\n");
+    }
+    return lines;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Operations, SessionSequences,
     ::testing::Values(
         SequenceCase{"ReadChannel", Operation::ReadChannel(3), {"get_input3\n", "get_icnt3\n"}},
+        SequenceCase{"FullPoll", Operation::FullPoll(), FullPollLines()},
         SequenceCase{"SwitchOn",
                      Operation::SwitchOutput(5, true),
                      {"set_output5=1\n", "get_input5\n", "get_icnt5\n"}},
@@ -88,63 +117,97 @@ TEST_F(SessionTest, RepliesLandInTheirOperationInOrder) {
     session.Push(Operation::ReadChannel(1), now);
     session.Push(Operation::SwitchOutput(2, true), now);
     session.Push(Operation::ReadChannel(3), now);
-    // The module may answer everything at once; each operation still gets its own lines.
     for (const char* reply : {"1\n", "11\n", "OK\n", "0\n", "22\n", "1\n", "33\r\n"}) {
         AnswerNext(reply);
     }
-    const std::vector<Operation> finished = Finished();
-    ASSERT_EQ(finished.size(), 3u);
-    EXPECT_EQ(finished[0].InputReply().text, "1");
-    EXPECT_EQ(finished[0].CounterReply().text, "11");
-    EXPECT_EQ(finished[1].Kind(), OperationKind::SwitchOutput);
-    EXPECT_EQ(finished[1].CommandReply().text, "OK");
-    EXPECT_EQ(finished[1].InputReply().text, "0");
-    EXPECT_EQ(finished[1].CounterReply().text, "22");
-    EXPECT_EQ(finished[2].Channel(), 3);
-    EXPECT_EQ(finished[2].CounterReply().text, "33\r");
+    const std::vector<Operation> ended = Ended();
+    ASSERT_EQ(ended.size(), 3u);
+    EXPECT_EQ(ended[0].InputReply(1).text, "1");
+    EXPECT_EQ(ended[0].CounterReply(1).text, "11");
+    EXPECT_EQ(ended[1].Kind(), OperationKind::SwitchOutput);
+    EXPECT_EQ(ended[1].CommandReply().text, "OK");
+    EXPECT_EQ(ended[1].InputReply(2).text, "0");
+    EXPECT_EQ(ended[1].CounterReply(2).text, "22");
+    EXPECT_EQ(ended[2].Channel(), 3);
+    EXPECT_EQ(ended[2].CounterReply(3).text, "33\r");
 }
 
 struct LoginCase {
     const char* name;
-    std::string greetingAndAnswer;
-    bool accepted;
+    std::string answer;  // "" : none comes
+    LoginOutcome outcome;
 };
 
 class SessionLogin : public SessionTest, public ::testing::WithParamInterface<LoginCase> {};
 
 TEST_P(SessionLogin, AcceptsAnAnswerBeginningWithOkInAnyCase) {
     const LoginCase& c = GetParam();
+    Connect();
+    EXPECT_EQ(session.CurrentPhase(), Phase::Greeting);
     session.Push(Operation::LogIn("secret"), now);
-    session.Received(c.greetingAndAnswer, now);
-    EXPECT_EQ(AnswerNext(""), "secret\n");
-    const std::vector<Operation> finished = Finished();
-    ASSERT_EQ(finished.size(), 1u);
-    EXPECT_EQ(finished[0].LoginAccepted(), c.accepted);
-    EXPECT_EQ(session.LoggedIn(), c.accepted);
-    EXPECT_EQ(session.Leave(), c.accepted ? "quit\n" : "");
+    session.Received("hi\n", now);
+    EXPECT_EQ(session.CurrentPhase(), Phase::LoggingIn);
+    EXPECT_EQ(AnswerNext(c.answer), "secret\n");
+    if (c.answer.empty()) {
+        now += 1000ms;
+        session.Tick(now);
+    }
+    const std::vector<Operation> ended = Ended();
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(ended[0].Login(), c.outcome);
+    const bool accepted = c.outcome == LoginOutcome::Accepted;
+    EXPECT_EQ(session.LoggedIn(), accepted);
+    EXPECT_EQ(session.CurrentPhase(), accepted ? Phase::Ready : Phase::LoggingIn);
+    session.Leave(now);
+    EXPECT_EQ(session.Outgoing(), accepted ? "quit\n" : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, SessionLogin,
-                         ::testing::Values(LoginCase{"Upper", "hi\nOK\n", true},
-                                           LoginCase{"MixedWithText", "hi\noK there\n", true},
-                                           LoginCase{"OnlyO", "hi\nO\n", false},
-                                           LoginCase{"Empty", "hi\n\n", false},
-                                           LoginCase{"Refused", "hi\nERROR\n", false},
-                                           // The second greeting line is taken for the answer.
-                                           LoginCase{"TwoLineGreeting", "hi\nthere\nOK\n", false}),
+                         ::testing::Values(LoginCase{"Upper", "OK\n", LoginOutcome::Accepted},
+                                           LoginCase{"MixedWithText", "oK there\n",
+                                                     LoginOutcome::Accepted},
+                                           LoginCase{"OnlyO", "O\n", LoginOutcome::Refused},
+                                           LoginCase{"Empty", "\n", LoginOutcome::Refused},
+                                           LoginCase{"Refused", "ERROR\n", LoginOutcome::Refused},
+                                           LoginCase{"NoAnswer", "", LoginOutcome::NoAnswer}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SessionTest, LeaveForgetsTheQueueAndSaysGoodbyeOnlyOnALiveLogin) {
+// The goodbye: the quit line once logged in on a live connection, bounded by the reply limit;
+// nothing otherwise. Either way the session ends closed.
+TEST_F(SessionTest, LeaveSaysGoodbyeOnlyOnALiveLoginAndEndsClosed) {
     LogIn();
     session.Push(Operation::ReadChannel(1), now);
     session.Push(Operation::ReadChannel(2), now);
     EXPECT_EQ(session.Pending(), 2u);
-    EXPECT_EQ(session.Leave(), "quit\n");
-    EXPECT_TRUE(session.Idle());
-    EXPECT_EQ(session.Outgoing(), "");
+    session.Leave(now);
+    EXPECT_EQ(session.CurrentPhase(), Phase::Leaving);
+    EXPECT_EQ(session.Pending(), 0u);
+    EXPECT_EQ(session.Outgoing(), "quit\n");
+    EXPECT_FALSE(session.WantsBytes());
+    session.Wrote(2, now);
+    EXPECT_EQ(session.Outgoing(), "it\n");
+    session.Wrote(3, now);
+    EXPECT_TRUE(session.Closed());
+    EXPECT_TRUE(Events().empty());
 
+    // A module that takes nothing more is left once the limit has run out.
+    LogIn();
+    session.Leave(now);
+    EXPECT_EQ(session.Deadline(), now + 1000ms);
+    session.Tick(now + 999ms);
+    EXPECT_EQ(session.CurrentPhase(), Phase::Leaving);
+    session.Tick(now + 1000ms);
+    EXPECT_TRUE(session.Closed());
+
+    // Lost, or never logged in: closed at once, nothing said.
+    LogIn();
     session.Ended(now);
-    EXPECT_EQ(session.Leave(), "");
+    session.Leave(now);
+    EXPECT_TRUE(session.Closed());
+    EXPECT_EQ(session.Outgoing(), "");
+    Connect();
+    session.Leave(now);
+    EXPECT_TRUE(session.Closed());
 }
 
 // A line half out is finished before the quit line, so the module never reads the two as one.
@@ -152,35 +215,88 @@ TEST_F(SessionTest, LeaveFinishesAHalfSentLineBeforeTheQuitLine) {
     LogIn();
     session.Push(Operation::ReadChannel(6), now);
     session.Wrote(4, now);
-    EXPECT_EQ(session.Leave(), "input6\nquit\n");
+    session.Leave(now);
+    EXPECT_EQ(session.Outgoing(), "input6\nquit\n");
 }
 
-// Once the module has gone, every queued operation ends at once, with its replies missing.
+TEST_F(SessionTest, ConnectIsBoundedByTheConnectLimit) {
+    session.Open(now);
+    session.Push(Operation::LogIn("pw"), now);
+    EXPECT_EQ(session.CurrentPhase(), Phase::Connecting);
+    EXPECT_EQ(session.Deadline(), now + 20s);
+    EXPECT_FALSE(session.WantsBytes());
+    session.Tick(now + 20s - 1ms);
+    EXPECT_EQ(session.CurrentPhase(), Phase::Connecting);
+    session.Tick(now + 20s);
+    EXPECT_TRUE(session.Closed());
+    const std::vector<zr715::SessionEvent> events = Events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_FALSE(std::get<zr715::ConnectEnded>(events[0]).connected);
+    EXPECT_EQ(std::get<zr715::OperationEnded>(events[1]).operation.Login(), LoginOutcome::NoAnswer);
+}
+
+// Once the module has gone, every queued operation ends at once, with its replies missing, and
+// the loss is told once.
 TEST_F(SessionTest, LostConnectionEndsEveryOperationMissing) {
     LogIn();
     session.Push(Operation::ReadChannel(1), now);
     session.Push(Operation::ClearCounter(2), now);
     session.Ended(now);
-    const std::vector<Operation> finished = Finished();
-    ASSERT_EQ(finished.size(), 2u);
-    for (const Operation& operation : finished) {
-        EXPECT_FALSE(operation.EveryOwedReplyArrived());
-    }
+    const std::vector<zr715::SessionEvent> events = Events();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_TRUE(std::holds_alternative<zr715::ConnectionLost>(events[0]));
+    EXPECT_EQ(std::get<zr715::OperationEnded>(events[1]).operation.MissingReplies(), 2);
+    EXPECT_EQ(std::get<zr715::OperationEnded>(events[2]).operation.MissingReplies(), 1);
     EXPECT_TRUE(session.Lost());
+    EXPECT_FALSE(session.WantsBytes());
+    session.Push(Operation::ReadChannel(3), now);
+    EXPECT_EQ(Ended().size(), 1u);
 }
 
-TEST_F(SessionTest, MissingReplyEndsItsExchangeAndTheOperationGoesOn) {
+// A command given while a poll runs goes next, between two of the poll's exchanges; the poll then
+// goes on where it stopped, and its readings stay its own.
+TEST_F(SessionTest, InterjectionRunsBetweenExchangesAndThePollGoesOn) {
     LogIn();
-    session.Push(Operation::ReadChannel(4), now);
-    session.Wrote(session.Outgoing().size(), now);
-    now += 1000ms;
-    session.Tick(now);
-    EXPECT_EQ(AnswerNext("1\n9\n"), "get_icnt4\n");  // the late "1" is dropped
-    const std::vector<Operation> finished = Finished();
-    ASSERT_EQ(finished.size(), 1u);
-    EXPECT_FALSE(finished[0].InputReply().arrived);
-    EXPECT_EQ(finished[0].CounterReply().text, "9");
-    EXPECT_FALSE(finished[0].EveryOwedReplyArrived());
+    session.Push(Operation::FullPoll(), now);
+    EXPECT_EQ(AnswerNext("1\n"), "get_input1\n");
+    session.Wrote(session.Outgoing().size(), now);  // get_icnt1 is out
+    session.Interject(Operation::SwitchOutput(5, true), now);
+    EXPECT_EQ(session.Outgoing(), "");  // the exchange in flight goes first
+    session.Received("111\n", now);
+    for (const auto& [line, reply] : std::vector<std::pair<std::string, std::string>>{
+             {"set_output5=1\n", "OK\n"}, {"get_input5\n", "1\n"}, {"get_icnt5\n", "5\n"}}) {
+        EXPECT_EQ(AnswerNext(reply), line);
+    }
+    std::vector<Operation> ended = Ended();
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(ended[0].Kind(), OperationKind::SwitchOutput);
+    EXPECT_EQ(ended[0].CounterReply(5).text, "5");
+
+    const std::vector<std::string> lines = FullPollLines();
+    for (std::size_t i = 2; i < lines.size(); ++i) {
+        EXPECT_EQ(AnswerNext(std::to_string(i) + "\n"), lines[i]);
+    }
+    ended = Ended();
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(ended[0].Kind(), OperationKind::FullPoll);
+    EXPECT_EQ(ended[0].CounterReply(1).text, "111");
+    EXPECT_EQ(ended[0].InputReply(5).text, "8");
+}
+
+TEST_F(SessionTest, TellsEachChannelAsSoonAsBothItsRepliesAreIn) {
+    session = Session({1000ms, zr715::ReplyCheck::Shape, true});
+    LogIn();
+    session.Push(Operation::FullPoll(), now);
+    AnswerNext("1\n");
+    EXPECT_TRUE(Events().empty());
+    AnswerNext("ERROR\n");
+    const std::vector<zr715::SessionEvent> events = Events();
+    ASSERT_EQ(events.size(), 1u);
+    const auto& channel = std::get<zr715::ChannelAnswered>(events[0]);
+    EXPECT_EQ(channel.channel, 1);
+    EXPECT_EQ(channel.input.status, Status::Arrived);
+    EXPECT_EQ(channel.counter.status, Status::Unfit);
+    EXPECT_EQ(channel.counter.text, "ERROR");
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/Poller.h"
+#include "link/Poller.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 
-namespace zr715bridge {
+namespace zr715 {
 namespace {
 
 // Events taken in one wait; more simply wait for the next.
@@ -50,4 +50,4 @@ std::span<const epoll_event> Poller::Wait(std::optional<TimePoint> deadline) {
     return {m_ready.data(), static_cast<std::size_t>(count)};
 }
 
-}  // namespace zr715bridge
+}  // namespace zr715

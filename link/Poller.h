@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-namespace zr715bridge {
+namespace zr715 {
 
 // The loop's one wait: an epoll set whose entries carry a caller's token.
 class Poller {
@@ -34,4 +34,4 @@ class Poller {
     std::vector<epoll_event> m_ready;
 };
 
-}  // namespace zr715bridge
+}  // namespace zr715
