@@ -134,8 +134,11 @@ void Bridge::MessageArrived(std::string_view topic, std::string_view payload) {
 }
 
 void Bridge::Shutdown() {
+    const Clock::time_point now = Clock::now();
+    std::uint64_t strayLines = 0;
     for (const std::unique_ptr<ModuleDriver>& module : m_modules) {
-        module->Stop();
+        module->Stop(now);
+        strayLines += module->StrayLines();
     }
     if (m_client.Connected()) {
         m_publisher.PublishAllOffline();
@@ -145,8 +148,9 @@ void Bridge::Shutdown() {
     Log("stopped; polls " + std::to_string(m_statistics.started) + ", late (over " +
         std::to_string(kLatePollThreshold.count()) + " ms) " + std::to_string(m_statistics.late) +
         ", skipped " + std::to_string(m_statistics.skipped) + ", worst start delay " +
-        std::to_string(m_statistics.worstDelay.count() / 1000) + " ms; published " +
-        std::to_string(m_client.Published()) + " messages");
+        std::to_string(m_statistics.worstDelay.count() / 1000) + " ms; stray lines " +
+        std::to_string(strayLines) + "; published " + std::to_string(m_client.Published()) +
+        " messages");
 }
 
 }  // namespace zr715bridge

@@ -13,9 +13,9 @@
 #include "bridge/ModuleDriver.h"
 #include "bridge/MqttClient.h"
 #include "bridge/PollStatistics.h"
-#include "bridge/Poller.h"
 #include "bridge/StatePublisher.h"
 #include "bridge/WakeQueue.h"
+#include "link/Poller.h"
 
 namespace zr715bridge {
 
@@ -44,7 +44,7 @@ class Bridge : private MqttListener {
 
     const BridgeConfig& m_config;
     std::mt19937 m_random;
-    Poller m_poller;
+    zr715::Poller m_poller;
     PollStatistics m_statistics;
     const std::string m_statusTopic;
     MqttClient m_client;

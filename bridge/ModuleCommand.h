@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bridge/TopicNames.h"
+#include "link/ChannelReading.h"
 
 namespace zr715bridge {
 
@@ -19,8 +20,11 @@ struct ModuleCommand {
 struct CommandOutcome {
     ModuleCommand command;
     bool ok = false;
-    std::optional<std::string> reply;  // the module's answer to the command line, when it came
-    std::string error;  // empty when ok: "missing reply", "offline", ... or the module's answer
+    // The module's answer to the command line, when it came, without a trailing CR.
+    std::optional<std::string> reply;
+    std::string error;  // empty when ok: "missing reply", "offline", ... or the module's refusal
+    // The channel as the command left it: read again after a switch, zero after a clear.
+    std::optional<zr715::ChannelReading> reading;
 };
 
 }  // namespace zr715bridge

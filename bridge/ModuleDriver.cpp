@@ -2,16 +2,20 @@
 #include "bridge/ModuleDriver.h"
 
 #include <algorithm>
+#include <variant>
 
 #include "bridge/Log.h"
+#include "link/ChannelReading.h"
 #include "link/ChannelWords.h"
 #include "link/ModuleAddress.h"
+#include "link/ReplyReading.h"
 
 namespace zr715bridge {
 namespace {
 
-// Polls in a row that may go unanswered before the module counts as offline.
-constexpr int kUnansweredPollLimit = 2;
+// Replies in a row that may go missing before the module counts as offline: a silent module is
+// given up after about four limits and their quiet, a single lost reply never.
+constexpr int kMissedRepliesLimit = 4;
 // Commands waiting behind the one under way; more are refused rather than kept without end.
 constexpr std::size_t kCommandQueueLimit = 64;
 constexpr std::chrono::milliseconds kStartSpread{1000};
@@ -51,26 +55,31 @@ std::optional<bool> SwitchPayload(std::string_view payload) {
     return std::nullopt;
 }
 
-// A command's own line is answered "OK" (in any case) when the module carried it out.
-bool CommandAccepted(const zr715::Reply& reply) {
-    return reply.arrived && zr715::IsAcceptance(reply.text);
+zr715::Operation CommandOperation(const ModuleCommand& command) {
+    const int channel = *ChannelNumber(command.channelText);
+    return command.kind == CommandKind::SetOutput
+               ? zr715::Operation::SwitchOutput(channel, *SwitchPayload(command.payload))
+               : zr715::Operation::ClearCounter(channel);
 }
 
 }  // namespace
 
-ModuleDriver::ModuleDriver(const ModuleSettings& settings, std::size_t index, Poller& poller,
+ModuleDriver::ModuleDriver(const ModuleSettings& settings, std::size_t index, zr715::Poller& poller,
                            ModuleListener& listener, std::mt19937& random,
                            PollStatistics& statistics)
     : m_settings(settings),
       m_index(index),
-      m_connection(settings.timeout, poller, index),
       m_listener(listener),
       m_random(random),
       m_statistics(statistics),
-      m_backoff([&random] { return std::uniform_real_distribution<double>(0.0, 1.0)(random); }) {}
+      m_backoff([&random] { return std::uniform_real_distribution<double>(0.0, 1.0)(random); }),
+      m_session({settings.timeout, zr715::ReplyCheck::Shape, false}),
+      m_connection(m_session, poller, index) {
+    m_session.SetTrace(
+        [this](zr715::Session::TraceKind kind, std::string_view line) { LogUnfit(kind, line); });
+}
 
 void ModuleDriver::Start(TimePoint now) {
-    m_phase = Phase::Waiting;
     m_retryAt = now + RandomUpTo(kStartSpread, m_random);
 }
 
@@ -80,8 +89,8 @@ void ModuleDriver::OnSocketEvents(std::uint32_t events, TimePoint now) {
 }
 
 void ModuleDriver::OnTimer(TimePoint now) {
-    if (m_phase == Phase::Waiting) {
-        if (now >= m_retryAt) {
+    if (m_retryAt) {
+        if (now >= *m_retryAt) {
             TryConnect(now);
         }
         return;
@@ -96,124 +105,108 @@ void ModuleDriver::Command(ModuleCommand command, TimePoint now) {
         Answer(std::move(command), std::move(error));
     } else if (command.kind == CommandKind::SetOutput && !SwitchPayload(command.payload)) {
         Answer(std::move(command), "the payload must be ON or OFF");
-    } else if (m_phase != Phase::Running) {
+    } else if (m_session.CurrentPhase() != zr715::Session::Phase::Ready) {
         Answer(std::move(command), std::string(kOfflineError));
     } else if (m_commands.size() >= kCommandQueueLimit) {
         Answer(std::move(command), "too many commands waiting");
     } else {
+        m_session.Interject(CommandOperation(command), now);
         m_commands.push_back(std::move(command));
+        m_connection.Update(now);
         Work(now);
     }
 }
 
-void ModuleDriver::Stop() {
-    m_connection.Close();
-    m_phase = Phase::Waiting;
+void ModuleDriver::Stop(TimePoint now) {
+    m_session.Leave(now);
+    m_connection.Update(now);
 }
 
 std::optional<ModuleDriver::TimePoint> ModuleDriver::NextWake() const {
-    switch (m_phase) {
-        case Phase::Waiting:
-            return m_retryAt;
-        case Phase::Connecting:
-        case Phase::LoggingIn:
-            return m_connection.Deadline();
-        case Phase::Running:
-            break;
+    if (m_retryAt) {
+        return m_retryAt;
     }
-    if (m_connection.Pending() > 0) {
-        return m_connection.Deadline();
+    std::optional<TimePoint> wake = m_session.Deadline();
+    if (m_session.CurrentPhase() == zr715::Session::Phase::Ready && !m_pollUnderWay) {
+        wake = wake ? std::min(*wake, m_nextPoll) : m_nextPoll;
     }
-    return m_nextPoll;
+    return wake;
 }
 
 void ModuleDriver::TryConnect(TimePoint now) {
+    m_retryAt.reset();
     const std::optional<std::string> address = zr715::ResolveAddress(m_settings.address);
-    if (!address || !m_connection.Connect(*address, m_settings.port, now)) {
-        Lose(now, "cannot connect");
+    if (!address) {
+        Lose(now, "cannot resolve " + m_settings.address);
         return;
     }
-    m_phase = Phase::Connecting;
+    m_strayLines += m_session.StrayLines();
+    m_connection.Connect(*address, m_settings.port, now);
     Work(now);
 }
 
-// Takes every finished operation and starts what comes next, until nothing more can happen
-// now: on a lost connection every operation ends at once.
+// Takes every event and starts a poll when one is due, until nothing more can happen now. A lost
+// connection ends every operation at once.
 void ModuleDriver::Work(TimePoint now) {
-    if (m_phase == Phase::Connecting) {
-        switch (m_connection.CurrentState()) {
-            case ModuleConnection::State::Closed:
-                Lose(now, "cannot connect");
-                return;
-            case ModuleConnection::State::Connecting:
-                return;
-            case ModuleConnection::State::Open:
-                m_phase = Phase::LoggingIn;
-                m_connection.Push(zr715::Operation::LogIn(m_settings.password), now);
-                break;
+    while (!m_retryAt) {
+        if (std::optional<zr715::SessionEvent> event = m_session.TakeEvent()) {
+            Handle(*event, now);
+            continue;
         }
-    }
-    for (;;) {
-        while (std::optional<zr715::Operation> operation = m_connection.TakeFinished()) {
-            Finished(*operation, now);
-            if (m_phase == Phase::Waiting) {
-                return;
-            }
-        }
-        if (m_connection.Lost()) {
+        if (m_session.Lost()) {
             Lose(now, "connection lost");
-            return;
+        } else if (m_session.MissedInARow() >= kMissedRepliesLimit) {
+            Lose(now, "no replies to " + std::to_string(kMissedRepliesLimit) + " lines in a row");
+        } else if (m_session.CurrentPhase() == zr715::Session::Phase::Ready && !m_pollUnderWay &&
+                   now >= m_nextPoll) {
+            StartPoll(now);
+            continue;
         }
-        if (m_phase != Phase::Running || !StartNext(now)) {
-            return;
-        }
+        return;
     }
 }
 
-void ModuleDriver::Finished(const zr715::Operation& operation, TimePoint now) {
-    switch (operation.Kind()) {
+void ModuleDriver::Handle(zr715::SessionEvent& event, TimePoint now) {
+    if (const auto* connect = std::get_if<zr715::ConnectEnded>(&event)) {
+        if (connect->connected) {
+            m_session.Push(zr715::Operation::LogIn(m_settings.password), now);
+            m_connection.Update(now);
+        } else {
+            Lose(now, "cannot connect");
+        }
+        return;
+    }
+    const auto* ended = std::get_if<zr715::OperationEnded>(&event);
+    if (ended == nullptr) {
+        return;
+    }
+    switch (ended->operation.Kind()) {
         case zr715::OperationKind::LogIn:
-            if (operation.LoginAccepted()) {
-                m_phase = Phase::Running;
-                m_nextPoll = now + RandomUpTo(m_settings.interval, m_random);
-            } else if (!m_connection.Lost()) {
-                Lose(now, operation.EveryOwedReplyArrived() ? "login refused"
-                                                            : "no answer to the login");
+            LoggedIn(ended->operation, now);
+            break;
+        case zr715::OperationKind::FullPoll:
+            PollEnded(ended->operation);
+            break;
+        default:
+            CommandDone(ended->operation);
+            break;
+    }
+}
+
+void ModuleDriver::LoggedIn(const zr715::Operation& login, TimePoint now) {
+    switch (login.Login()) {
+        case zr715::LoginOutcome::Accepted:
+            m_nextPoll = now + RandomUpTo(m_settings.interval, m_random);
+            break;
+        case zr715::LoginOutcome::Refused:
+            Lose(now, "login refused");
+            break;
+        case zr715::LoginOutcome::NoAnswer:
+            if (!m_session.Lost()) {
+                Lose(now, "no answer to the login");
             }
             break;
-        case zr715::OperationKind::ReadChannel:
-            ChannelRead(operation, now);
-            break;
-        case zr715::OperationKind::SwitchOutput:
-        case zr715::OperationKind::ClearCounter:
-            CommandDone(operation);
-            break;
-        case zr715::OperationKind::SendLine:
-            break;
     }
-}
-
-// A poll is due first; otherwise the next command. Nothing while anything runs.
-bool ModuleDriver::StartNext(TimePoint now) {
-    if (m_connection.Pending() > 0 || m_pollChannel != 0) {
-        return false;
-    }
-    if (now >= m_nextPoll) {
-        StartPoll(now);
-        return true;
-    }
-    if (m_commands.empty()) {
-        return false;
-    }
-    m_commandUnderWay = std::move(m_commands.front());
-    m_commands.pop_front();
-    const int channel = *ChannelNumber(m_commandUnderWay->channelText);
-    m_connection.Push(
-        m_commandUnderWay->kind == CommandKind::SetOutput
-            ? zr715::Operation::SwitchOutput(channel, *SwitchPayload(m_commandUnderWay->payload))
-            : zr715::Operation::ClearCounter(channel),
-        now);
-    return true;
 }
 
 void ModuleDriver::StartPoll(TimePoint now) {
@@ -228,83 +221,72 @@ void ModuleDriver::StartPoll(TimePoint now) {
         m_nextPoll += m_settings.interval;
         ++m_statistics.skipped;
     }
-    m_pollChannel = zr715::kFirstChannel;
-    m_connection.Push(zr715::Operation::ReadChannel(m_pollChannel), now);
+    m_pollUnderWay = true;
+    m_session.Push(zr715::Operation::FullPoll(), now);
+    m_connection.Update(now);
 }
 
-void ModuleDriver::ChannelRead(const zr715::Operation& operation, TimePoint now) {
-    if (!operation.EveryOwedReplyArrived()) {
-        EndPoll(false, now);
-        return;
-    }
-    ChannelReading& reading = m_pollReadings.channels[operation.Channel() - zr715::kFirstChannel];
-    reading.inputOn = zr715::InputIsOn(operation.InputReply().text.c_str());
-    reading.counter = operation.CounterReply().text;
-    if (m_pollChannel < zr715::kLastChannel) {
-        m_connection.Push(zr715::Operation::ReadChannel(++m_pollChannel), now);
-    } else {
-        EndPoll(true, now);
-    }
-}
-
-// A missing reply is never taken for a value: an unanswered poll changes no reading.
-void ModuleDriver::EndPoll(bool answered, TimePoint now) {
-    m_pollChannel = 0;
-    if (answered) {
-        m_unansweredPolls = 0;
+// What came is taken, channel by channel; a reply that did not come changes nothing. The module
+// is online once a poll has been answered in full.
+void ModuleDriver::PollEnded(const zr715::Operation& poll) {
+    m_pollUnderWay = false;
+    const bool changed = TakeReadings(poll);
+    if (poll.MissingReplies() == 0) {
         m_backoff.Succeeded();
-        m_readings = m_pollReadings;
-        m_readings.time = std::chrono::system_clock::now();
         // Online first: whoever sees the state on the broker then finds the module online too.
         SetOnline(true);
+    }
+    if (changed || m_online) {
         m_listener.ReadingsChanged(*this);
-    } else if (!m_connection.Lost() && ++m_unansweredPolls >= kUnansweredPollLimit) {
-        Lose(now, "no replies to two polls in a row");
     }
 }
 
 void ModuleDriver::CommandDone(const zr715::Operation& operation) {
-    CommandOutcome outcome{std::move(*m_commandUnderWay), false, std::nullopt, {}};
-    m_commandUnderWay.reset();
+    if (m_commands.empty()) {
+        return;
+    }
+    CommandOutcome outcome{std::move(m_commands.front()), false, std::nullopt, {}, {}};
+    m_commands.pop_front();
     const zr715::Reply& reply = operation.CommandReply();
-    outcome.ok = CommandAccepted(reply);
-    if (reply.arrived) {
-        outcome.reply = reply.text;
+    const zr715::CommandOutcome result = zr715::CommandOutcomeOf(reply);
+    outcome.ok = result == zr715::CommandOutcome::Accepted;
+    if (reply.Arrived()) {
+        outcome.reply = std::string(zr715::WithoutTrailingCr(reply.text));
     }
-    if (!outcome.ok) {
-        outcome.error = reply.arrived ? reply.text : std::string(kMissingReply);
+    if (result == zr715::CommandOutcome::Missing) {
+        outcome.error = kMissingReply;
+    } else if (result == zr715::CommandOutcome::Refused) {
+        outcome.error = *outcome.reply;
     }
-    ChannelReading& reading = m_readings.channels[operation.Channel() - zr715::kFirstChannel];
-    bool changed = false;
-    if (operation.Kind() == zr715::OperationKind::SwitchOutput && operation.InputReply().arrived &&
-        operation.CounterReply().arrived) {
-        reading.inputOn = zr715::InputIsOn(operation.InputReply().text.c_str());
-        reading.counter = operation.CounterReply().text;
-        changed = true;
-    } else if (operation.Kind() == zr715::OperationKind::ClearCounter && outcome.ok) {
-        reading.counter = zr715::kClearedCounterText;
-        changed = true;
+    const std::vector<zr715::ChannelReading> readings = zr715::ReadingsOf(operation);
+    if (!readings.empty()) {
+        outcome.reading = readings.front();
     }
-    if (changed) {
-        m_readings.time = std::chrono::system_clock::now();
+    if (TakeReadings(operation)) {
         m_listener.ReadingsChanged(*this);
     }
     m_listener.CommandFinished(*this, outcome);
 }
 
+bool ModuleDriver::TakeReadings(const zr715::Operation& operation) {
+    bool changed = false;
+    for (const zr715::ChannelReading& reading : zr715::ReadingsOf(operation)) {
+        changed = m_readings.Take(reading) || changed;
+    }
+    if (changed || operation.MissingReplies() == 0) {
+        m_readings.time = std::chrono::system_clock::now();
+    }
+    return changed;
+}
+
 void ModuleDriver::Lose(TimePoint now, std::string_view reason) {
-    m_connection.Close();
-    m_phase = Phase::Waiting;
+    m_session.Leave(now);
+    m_connection.Update(now);
     m_retryAt = m_backoff.Failed(now);
-    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(m_retryAt - now);
-    m_pollChannel = 0;
-    m_unansweredPolls = 0;
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(*m_retryAt - now);
+    m_pollUnderWay = false;
     Log("module " + m_settings.name + ": " + std::string(reason) + "; next attempt in " +
         std::to_string(wait.count()) + " ms");
-    if (m_commandUnderWay) {
-        Answer(std::move(*m_commandUnderWay), std::string(kMissingReply));
-        m_commandUnderWay.reset();
-    }
     while (!m_commands.empty()) {
         Answer(std::move(m_commands.front()), std::string(kOfflineError));
         m_commands.pop_front();
@@ -324,9 +306,19 @@ void ModuleDriver::SetOnline(bool online) {
 }
 
 void ModuleDriver::Answer(ModuleCommand command, std::string error) {
-    CommandOutcome outcome{std::move(command), false, std::nullopt, {}};
+    CommandOutcome outcome{std::move(command), false, std::nullopt, {}, {}};
     outcome.error = std::move(error);
     m_listener.CommandFinished(*this, outcome);
+}
+
+// A reply whose shape fits no answer to its line is no reading; the log says what it was.
+void ModuleDriver::LogUnfit(zr715::Session::TraceKind kind, std::string_view line) {
+    if (kind == zr715::Session::TraceKind::Sent) {
+        m_lastLineSent = line;
+    } else if (kind == zr715::Session::TraceKind::Unfit) {
+        Log("module " + m_settings.name + ": " + m_lastLineSent + " was answered \"" +
+            std::string(line) + "\", which is no answer to it");
+    }
 }
 
 }  // namespace zr715bridge

@@ -10,22 +10,24 @@
 
 #include "bridge/BridgeConfig.h"
 #include "bridge/ModuleCommand.h"
-#include "bridge/ModuleConnection.h"
 #include "bridge/ModuleListener.h"
 #include "bridge/ModuleReadings.h"
 #include "bridge/PollStatistics.h"
+#include "link/EpollConnection.h"
 #include "link/RetrySchedule.h"
+#include "link/Session.h"
 
 namespace zr715bridge {
 
 // Keeps one module polled on the shared loop: connects and logs in, reads all channels every
-// interval, runs commands between polls in the order they came, and reconnects with backoff
-// when the module closes, resets, stops answering or is not there.
+// interval, runs each command as soon as the exchange in flight has ended (before the rest of a
+// poll), and reconnects with backoff when the module closes, resets, stops answering or is not
+// there.
 class ModuleDriver {
   public:
-    using TimePoint = ModuleConnection::TimePoint;
+    using TimePoint = zr715::Session::TimePoint;
 
-    ModuleDriver(const ModuleSettings& settings, std::size_t index, Poller& poller,
+    ModuleDriver(const ModuleSettings& settings, std::size_t index, zr715::Poller& poller,
                  ModuleListener& listener, std::mt19937& random, PollStatistics& statistics);
 
     // The first connection attempt, somewhere within the next second so that many modules
@@ -35,8 +37,8 @@ class ModuleDriver {
     void OnTimer(TimePoint now);
     // Queues a command; one that cannot run is answered at once.
     void Command(ModuleCommand command, TimePoint now);
-    // Leaves the module: the quit line once logged in, then the socket closes.
-    void Stop();
+    // Leaves the module: the quit line once logged in, if the socket takes it at once.
+    void Stop(TimePoint now);
 
     std::optional<TimePoint> NextWake() const;
     const ModuleSettings& Settings() const { return m_settings; }
@@ -44,40 +46,40 @@ class ModuleDriver {
     std::size_t Index() const { return m_index; }
     bool Online() const { return m_online; }
     const ModuleReadings& Readings() const { return m_readings; }
+    // Lines the module sent that nothing had asked for, over every connection so far.
+    std::uint64_t StrayLines() const { return m_strayLines + m_session.StrayLines(); }
 
   private:
-    enum class Phase { Waiting, Connecting, LoggingIn, Running };
-
     void TryConnect(TimePoint now);
     void Work(TimePoint now);
-    void Finished(const zr715::Operation& operation, TimePoint now);
-    bool StartNext(TimePoint now);
+    void Handle(zr715::SessionEvent& event, TimePoint now);
+    void LoggedIn(const zr715::Operation& login, TimePoint now);
     void StartPoll(TimePoint now);
-    void ChannelRead(const zr715::Operation& operation, TimePoint now);
-    void EndPoll(bool answered, TimePoint now);
+    void PollEnded(const zr715::Operation& poll);
     void CommandDone(const zr715::Operation& operation);
+    bool TakeReadings(const zr715::Operation& operation);
     void Lose(TimePoint now, std::string_view reason);
     void SetOnline(bool online);
     void Answer(ModuleCommand command, std::string error);
+    void LogUnfit(zr715::Session::TraceKind kind, std::string_view line);
 
     const ModuleSettings& m_settings;
     const std::size_t m_index;
-    ModuleConnection m_connection;
     ModuleListener& m_listener;
     std::mt19937& m_random;
     PollStatistics& m_statistics;
     zr715::RetrySchedule m_backoff;
+    zr715::Session m_session;
+    zr715::EpollConnection m_connection;
 
-    Phase m_phase = Phase::Waiting;
-    TimePoint m_retryAt{};
+    std::optional<TimePoint> m_retryAt;  // while no connection is under way
     bool m_online = false;
-    int m_unansweredPolls = 0;
+    bool m_pollUnderWay = false;
     TimePoint m_nextPoll{};
-    int m_pollChannel = 0;  // the channel being read; 0: no poll under way
-    ModuleReadings m_pollReadings;
     ModuleReadings m_readings;
-    std::deque<ModuleCommand> m_commands;
-    std::optional<ModuleCommand> m_commandUnderWay;
+    std::deque<ModuleCommand> m_commands;  // in the order the session runs them
+    std::uint64_t m_strayLines = 0;        // of the connections before this one
+    std::string m_lastLineSent;            // what an unfit reply answered, for the log
 };
 
 }  // namespace zr715bridge

@@ -27,7 +27,7 @@ class LibraryUse {
 
 }  // namespace
 
-MqttClient::MqttClient(const BrokerSettings& settings, std::string willTopic, Poller& poller,
+MqttClient::MqttClient(const BrokerSettings& settings, std::string willTopic, zr715::Poller& poller,
                        std::uint64_t token, MqttListener& listener, std::mt19937& random)
     : m_settings(settings),
       m_willTopic(std::move(willTopic)),

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bridge/BridgeConfig.h"
-#include "bridge/Poller.h"
+#include "link/Poller.h"
 #include "link/RetrySchedule.h"
 
 struct mosquitto;
@@ -37,7 +37,7 @@ class MqttClient {
   public:
     using TimePoint = std::chrono::steady_clock::time_point;
 
-    MqttClient(const BrokerSettings& settings, std::string willTopic, Poller& poller,
+    MqttClient(const BrokerSettings& settings, std::string willTopic, zr715::Poller& poller,
                std::uint64_t token, MqttListener& listener, std::mt19937& random);
     ~MqttClient();
     MqttClient(const MqttClient&) = delete;
@@ -70,7 +70,7 @@ class MqttClient {
 
     const BrokerSettings& m_settings;
     const std::string m_willTopic;
-    Poller& m_poller;
+    zr715::Poller& m_poller;
     const std::uint64_t m_token;
     MqttListener& m_listener;
     zr715::RetrySchedule m_backoff;

@@ -1,42 +1,45 @@
 // SPDX-License-Identifier: MIT
 #include "bridge/Payloads.h"
 
-#include <nlohmann/json.hpp>
-
-#include "link/ChannelWords.h"
+#include "link/ReadingJson.h"
 #include "link/Timestamp.h"
 
 namespace zr715bridge {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using zr715::Json;
 
-// Module replies are bytes, not necessarily UTF-8: bad sequences become U+FFFD.
-std::string Dump(const Json& document) {
-    return document.dump(-1, ' ', false, Json::error_handler_t::replace);
+// The channel a command named: a number when it is one, else the topic level as it came.
+Json ChannelField(const std::string& text) {
+    if (text.size() == 1 && text[0] >= '0' && text[0] <= '9') {
+        return text[0] - '0';
+    }
+    return text;
 }
 
 }  // namespace
 
 std::string StateJson(const ModuleReadings& readings) {
     Json channels = Json::array();
-    int channel = zr715::kFirstChannel;
-    for (const ChannelReading& reading : readings.channels) {
-        channels.push_back(
-            {{"channel", channel++},
-             {"input", reading.inputOn
-                           ? Json(*reading.inputOn ? zr715::kInputOnWord : zr715::kInputOffWord)
-                           : Json(nullptr)},
-             {"counter", reading.counter ? Json(*reading.counter) : Json(nullptr)}});
+    for (const zr715::ChannelReading& reading : readings.channels) {
+        Json record = Json::object();
+        zr715::AddReadingFields(record, reading);
+        channels.push_back(std::move(record));
     }
-    return Dump({{"time", zr715::IsoUtcTimestamp(readings.time)}, {"channels", channels}});
+    return zr715::JsonText(
+        {{"time", zr715::IsoUtcTimestamp(readings.time)}, {"channels", std::move(channels)}});
 }
 
 std::string ResultJson(const CommandOutcome& outcome, std::chrono::system_clock::time_point when) {
     const bool set = outcome.command.kind == CommandKind::SetOutput;
-    Json result = {{"time", zr715::IsoUtcTimestamp(when)},
-                   {"command", set ? "set" : "reset"},
-                   {"channel", outcome.command.channelText}};
+    Json result = {{"time", zr715::IsoUtcTimestamp(when)}, {"command", set ? "set" : "reset"}};
+    if (outcome.reading) {
+        zr715::AddReadingFields(result, *outcome.reading);
+    } else {
+        result["channel"] = ChannelField(outcome.command.channelText);
+        result["input"] = nullptr;
+        result["counter"] = nullptr;
+    }
     if (set) {
         result["payload"] = outcome.command.payload;
     }
@@ -45,7 +48,7 @@ std::string ResultJson(const CommandOutcome& outcome, std::chrono::system_clock:
     if (!outcome.ok) {
         result["error"] = outcome.error;
     }
-    return Dump(result);
+    return zr715::JsonText(result);
 }
 
 }  // namespace zr715bridge

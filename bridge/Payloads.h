@@ -9,11 +9,13 @@
 
 namespace zr715bridge {
 
-// The state topic's JSON: the time of the readings and all eight channels, each with its input
-// ("ON"/"OFF") and counter text, null where no reply has brought them yet.
+// The state topic's JSON: the time of the readings and all eight channels as zr715ctl's typed
+// record ("channel", "input" true or false, "counter" a number or text), null where no reply has
+// brought them yet.
 std::string StateJson(const ModuleReadings& readings);
 
-// The result topic's JSON for one command.
+// The result topic's JSON for one command: what it was, whether the module took it, and the
+// channel as it left it, in the same typed record.
 std::string ResultJson(const CommandOutcome& outcome, std::chrono::system_clock::time_point when);
 
 }  // namespace zr715bridge

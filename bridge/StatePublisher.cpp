@@ -72,14 +72,14 @@ void StatePublisher::PublishReadings(Published& entry, bool all) {
     }
     for (int channel = zr715::kFirstChannel; channel <= zr715::kLastChannel; ++channel) {
         const std::size_t slot = static_cast<std::size_t>(channel - zr715::kFirstChannel);
-        const ChannelReading& now = readings.channels[slot];
-        ChannelReading& held = entry.readings.channels[slot];
-        if (now.inputOn && (all || now.inputOn != held.inputOn)) {
+        const zr715::ChannelReading& now = readings.channels[slot];
+        const zr715::ChannelReading& held = entry.readings.channels[slot];
+        if (now.input && (all || now.input != held.input)) {
             m_client.Publish(entry.topics.Input(channel),
-                             *now.inputOn ? zr715::kInputOnWord : zr715::kInputOffWord, true);
+                             *now.input ? zr715::kInputOnWord : zr715::kInputOffWord, true);
         }
         if (now.counter && (all || now.counter != held.counter)) {
-            m_client.Publish(entry.topics.Counter(channel), *now.counter, true);
+            m_client.Publish(entry.topics.Counter(channel), now.counter->text, true);
         }
     }
     m_client.Publish(entry.topics.State(), StateJson(readings), true);

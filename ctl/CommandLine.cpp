@@ -34,7 +34,8 @@ constexpr ExitCodeText kExitCodeTexts[] = {
     {kExitLoginRefused, "login refused"},
     {kExitConnectionLost, "connection lost during the command"},
     {kExitNoPassword, "no usable password"},
-    {kExitReplyMissing, "a reply the command needed did not come in time"},
+    {kExitReplyMissing,
+     "a reply the command needed did not come in time or did not fit (the login's too)"},
     {kExitCommandRefused, "the module answered set or clear with ERROR"},
     {kExitOutputFailed, "cannot write the results (standard output or --output)"},
 };
@@ -43,8 +44,8 @@ std::string Footer() {
     std::string footer =
         "The password never comes from the command line: it is taken from the environment\n"
         "variable ZR715_PASSWORD, else asked for without echo when standard input is a\n"
-        "terminal, else read as the first line of standard input. A password holding CR or\n"
-        "LF, or longer than 1024 bytes, is refused.\n\n"
+        "terminal, else read as the first line of standard input. An empty password, one\n"
+        "holding CR or LF, or one longer than 1024 bytes is refused before anything is sent.\n\n"
         "Exit status:\n";
     for (const ExitCodeText& entry : kExitCodeTexts) {
         footer += "  " + std::to_string(entry.code) + "  " + entry.meaning + '\n';

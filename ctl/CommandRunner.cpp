@@ -5,17 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "ctl/CtlSession.h"
+#include "ctl/Connection.h"
 #include "ctl/ExitCode.h"
-#include "ctl/OperationResult.h"
+#include "ctl/LoginFailure.h"
 #include "ctl/PasswordSource.h"
 #include "ctl/ReadingFormat.h"
-#include "ctl/ReplyText.h"
 #include "ctl/ResultOutput.h"
 #include "ctl/SignalEvents.h"
-#include "ctl/TerminalText.h"
 #include "ctl/VerboseTrace.h"
 #include "ctl/WatchLoop.h"
+#include "link/ChannelReading.h"
+#include "link/ReplyReading.h"
+#include "link/TerminalText.h"
 #include "link/Timestamp.h"
 
 namespace zr715ctl {
@@ -28,43 +29,32 @@ int Fail(std::ostream& err, int code, std::string_view message) {
     return code;
 }
 
-std::vector<Operation> OperationsFor(const CtlOptions& options) {
-    std::vector<Operation> operations;
+Operation OperationFor(const CtlOptions& options) {
     switch (options.action) {
-        case Action::Poll:
-            for (int channel = zr715::kFirstChannel; channel <= zr715::kLastChannel; ++channel) {
-                operations.push_back(Operation::ReadChannel(channel));
-            }
-            break;
         case Action::SetOutput:
-            operations.push_back(Operation::SwitchOutput(options.channel, options.outputOn));
-            break;
+            return Operation::SwitchOutput(options.channel, options.outputOn);
         case Action::ClearCounter:
-            operations.push_back(Operation::ClearCounter(options.channel));
-            break;
+            return Operation::ClearCounter(options.channel);
         case Action::SendLine:
-            operations.push_back(Operation::SendLine(options.line));
-            break;
+            return Operation::SendLine(options.line);
+        case Action::Poll:
         case Action::Watch:
             break;
     }
-    return operations;
+    return Operation::FullPoll();
 }
 
-// What the finished operations print.
+// What the finished operation prints.
 std::string FormatResults(const CtlOptions& options, std::string_view time,
-                          const std::vector<Operation>& operations, bool atStart) {
+                          const Operation& operation, bool atStart) {
     if (options.action == Action::SendLine) {
-        const zr715::Reply& reply = operations.front().CommandReply();
+        const zr715::Reply& reply = operation.CommandReply();
         const std::optional<std::string> text =
-            reply.arrived ? std::optional(std::string(WithoutTrailingCr(reply.text)))
-                          : std::nullopt;
+            reply.Arrived() ? std::optional(std::string(zr715::WithoutTrailingCr(reply.text)))
+                            : std::nullopt;
         return FormatSendReply(options.line, text, options.format, atStart);
     }
-    std::vector<ChannelReading> readings;
-    for (const Operation& operation : operations) {
-        readings.push_back(ReadingOf(operation));
-    }
+    const std::vector<zr715::ChannelReading> readings = zr715::ReadingsOf(operation);
     if (options.format == OutputFormat::Table) {
         return FormatTable(readings);
     }
@@ -73,51 +63,49 @@ std::string FormatResults(const CtlOptions& options, std::string_view time,
 
 // poll, set, clear and send: one connection, one result.
 int RunOnce(const CtlOptions& options, const std::string& password, std::ostream& err) {
-    ResultOutput output;
     const SignalEvents signals({SIGINT, SIGTERM}, false);
-    CtlSession session(options.replyLimit, signals.StopFd());
+    ResultOutput output({}, signals.StopFd());
+    Connection connection(options.replyLimit, signals.StopFd());
     if (options.verbose) {
-        session.SetTrace(MakeVerboseTrace(err));
+        connection.SetTrace(MakeVerboseTrace(err));
     }
-    const CtlSession::Start start = session.Begin(options.address, options.port, password);
-    if (start == CtlSession::Start::CannotConnect) {
-        return Fail(err, kExitCannotConnect,
-                    "cannot connect to " + options.address + ":" + std::to_string(options.port));
+    const Connection::Start start = connection.Open(options.address, options.port, password);
+    if (start == Connection::Start::Interrupted) {
+        EndBySignal(signals.StopSignal());
     }
-    if (start == CtlSession::Start::LoginRefused) {
-        return Fail(err, kExitLoginRefused, "login refused");
+    if (start != Connection::Start::LoggedIn) {
+        const LoginFailure failure = DescribeFailure(start, options, connection.LoginAnswer());
+        return Fail(err, failure.exitCode, failure.message);
     }
     const std::string time = zr715::IsoUtcTimestamp(std::chrono::system_clock::now());
-    std::vector<Operation> operations = OperationsFor(options);
-    for (Operation& operation : operations) {
-        if (!signals.StopRequested()) {
-            session.Run(operation);
-        }
-    }
-    const bool lost = session.Lost();
-    session.Leave();
+    Operation operation = OperationFor(options);
+    connection.Run(operation);
+    const bool lost = connection.Lost();
+    connection.Close();
     if (signals.StopRequested()) {
         EndBySignal(signals.StopSignal());
     }
     if (lost) {
         return Fail(err, kExitConnectionLost, "connection lost");
     }
-    if (!output.Write(FormatResults(options, time, operations, output.AtStart()))) {
+    if (!output.Write(FormatResults(options, time, operation, output.AtStart()))) {
+        if (output.Stopped()) {
+            EndBySignal(signals.StopSignal());
+        }
         return Fail(err, kExitOutputFailed, output.Problem());
     }
-    int missing = 0;
-    for (const Operation& operation : operations) {
-        if (const std::optional<std::string> refusal = RefusalOf(operation)) {
-            return Fail(err, kExitCommandRefused,
-                        "the module refused the command: " + TerminalText(*refusal));
-        }
-        missing += operation.MissingOwedReplies();
+    const zr715::Reply& command = operation.CommandReply();
+    if ((options.action == Action::SetOutput || options.action == Action::ClearCounter) &&
+        zr715::CommandOutcomeOf(command) == zr715::CommandOutcome::Refused) {
+        return Fail(err, kExitCommandRefused,
+                    "the module refused the command: " +
+                        zr715::TerminalText(zr715::WithoutTrailingCr(command.text)));
     }
-    if (missing > 0) {
+    if (const int missing = operation.MissingReplies(); missing > 0) {
         return Fail(err, kExitReplyMissing,
                     std::to_string(missing) + (missing == 1 ? " reply" : " replies") +
                         " did not come within " + std::to_string(options.replyLimit.count()) +
-                        " ms");
+                        " ms, or did not fit the line it answered");
     }
     return kExitOk;
 }

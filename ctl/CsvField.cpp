@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "ctl/CsvField.h"
 
+#include "link/TerminalText.h"
+
 namespace zr715ctl {
 namespace {
 
-constexpr std::string_view kFormulaStarts = "=+-@\t\r";
+constexpr std::string_view kFormulaStarts = "=+-@";
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -32,13 +34,14 @@ bool IsNumber(std::string_view text) {
 }  // namespace
 
 std::string CsvField(std::string_view text) {
+    const std::string escaped = zr715::TerminalText(text);
     std::string field;
-    if (!text.empty() && kFormulaStarts.find(text.front()) != std::string_view::npos &&
-        !IsNumber(text)) {
+    if (!escaped.empty() && kFormulaStarts.find(escaped.front()) != std::string_view::npos &&
+        !IsNumber(escaped)) {
         field = '\'';
     }
-    field += text;
-    if (field.find_first_of(",\"\r\n") == std::string::npos) {
+    field += escaped;
+    if (field.find_first_of(",\"") == std::string::npos) {
         return field;
     }
     std::string quoted = "\"";

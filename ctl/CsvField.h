@@ -6,10 +6,11 @@
 
 namespace zr715ctl {
 
-// One CSV field holding text from the module. A text that a spreadsheet would run as a formula
-// (beginning with =, +, -, @, a tab or a CR) and that is not a number gets a ' in front. Then,
-// as RFC 4180 has it, a field holding a comma, a quote or a line break goes in quotes, its quotes
-// doubled.
+// One CSV field holding text from the module. Control characters and bytes from 0x80 on are
+// escaped as on a terminal (see TerminalText), so that no field can reach a terminal raw. A text
+// that a spreadsheet would run as a formula (beginning with =, +, - or @) and that is not a number
+// gets a ' in front. Then, as RFC 4180 has it, a field holding a comma or a quote goes in quotes,
+// its quotes doubled.
 std::string CsvField(std::string_view text);
 
 }  // namespace zr715ctl

@@ -96,13 +96,20 @@ LineRead PromptWithoutEcho() {
 
 PasswordOutcome ObtainPassword() {
     LineRead read;
+    std::string source;
     if (const char* fromEnvironment = std::getenv(kPasswordVariable)) {
         read.line = fromEnvironment;
         read.tooLong = read.line.size() > kLongestPassword;
+        source = std::string(kPasswordVariable) + " is empty";
     } else if (isatty(STDIN_FILENO)) {
         read = PromptWithoutEcho();
+        source = "none was typed";
     } else {
         read = ReadFirstLine(-1);
+        source = std::string(kPasswordVariable) + " is not set and standard input gave none";
+    }
+    if (read.line.empty() && !read.tooLong) {
+        return {std::nullopt, "no password: " + source};
     }
     if (read.tooLong) {
         return {std::nullopt,

@@ -18,10 +18,10 @@ struct PasswordOutcome {
 
 // The password, never from the command line: the environment variable ZR715_PASSWORD, else a
 // prompt on standard error with echo off when standard input is a terminal, else the first line
-// of standard input (without its LF; no line at all is the empty password). At most 1024 bytes
-// are read; a longer password, or one holding CR or LF (it would split the login line), is
-// refused. SIGINT, SIGTERM or SIGHUP at the prompt put the terminal's echo back, then end the
-// process as the signal does.
+// of standard input (without its LF). At most 1024 bytes are read; an empty password (the variable
+// set but empty, an empty line, or nothing on standard input), a longer one, or one holding CR or
+// LF (it would split the login line) is refused, before anything is sent. SIGINT, SIGTERM or
+// SIGHUP at the prompt put the terminal's echo back, then end the process as the signal does.
 PasswordOutcome ObtainPassword();
 
 }  // namespace zr715ctl

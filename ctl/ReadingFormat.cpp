@@ -3,19 +3,19 @@
 
 #include <array>
 #include <iomanip>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "ctl/CsvField.h"
-#include "ctl/ReplyText.h"
-#include "ctl/TerminalText.h"
 #include "link/ChannelWords.h"
 #include "link/ProtocolConstants.h"
+#include "link/ReadingJson.h"
+#include "link/TerminalText.h"
 
 namespace zr715ctl {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using zr715::ChannelReading;
+using zr715::Json;
 
 constexpr std::string_view kUnknownInTable = "-";
 constexpr int kChannelColumnWidth = 9;
@@ -26,48 +26,36 @@ std::string_view StatusWord(LinkStatus status) {
 }
 
 std::string InputWord(const ChannelReading& reading) {
-    if (!reading.inputOn) {
+    if (!reading.input) {
         return std::string(kUnknownInTable);
     }
-    return *reading.inputOn ? zr715::kInputOnWord : zr715::kInputOffWord;
+    return *reading.input ? zr715::kInputOnWord : zr715::kInputOffWord;
 }
 
 std::string CounterForTerminal(const ChannelReading& reading) {
-    return reading.counter ? TerminalText(*reading.counter) : std::string(kUnknownInTable);
+    return reading.counter ? zr715::TerminalText(reading.counter->text)
+                           : std::string(kUnknownInTable);
 }
 
-Json JsonCounter(const std::optional<std::string>& counter) {
-    if (!counter) {
-        return nullptr;
-    }
-    if (const std::optional<std::uint64_t> value = CounterValue(*counter)) {
-        return *value;
-    }
-    return *counter;
-}
-
-// Module replies are bytes, not necessarily UTF-8: bad sequences become U+FFFD.
 std::string JsonLine(const Json& object) {
-    return object.dump(-1, ' ', false, Json::error_handler_t::replace) + '\n';
+    return zr715::JsonText(object) + '\n';
 }
 
 std::string JsonRecord(std::string_view time, LinkStatus status, const ChannelReading& reading) {
-    return JsonLine({{"time", time},
-                     {"status", StatusWord(status)},
-                     {"channel", reading.channel},
-                     {"input", reading.inputOn ? Json(*reading.inputOn) : Json(nullptr)},
-                     {"counter", JsonCounter(reading.counter)}});
+    Json record = {{"time", time}, {"status", StatusWord(status)}};
+    zr715::AddReadingFields(record, reading);
+    return JsonLine(record);
 }
 
 std::string CsvRecord(std::string_view time, LinkStatus status, const ChannelReading& reading) {
     std::string row = std::string(time) + ',' + std::string(StatusWord(status)) + ',' +
                       std::to_string(reading.channel) + ',';
-    if (reading.inputOn) {
-        row += *reading.inputOn ? '1' : '0';
+    if (reading.input) {
+        row += *reading.input ? '1' : '0';
     }
     row += ',';
     if (reading.counter) {
-        row += CsvField(*reading.counter);
+        row += CsvField(reading.counter->text);
     }
     return row + '\n';
 }
@@ -135,7 +123,7 @@ std::string FormatSendReply(std::string_view line, const std::optional<std::stri
         case OutputFormat::Table:
             break;
     }
-    return reply ? TerminalText(*reply) + '\n' : std::string(kUnknownInTable) + '\n';
+    return reply ? zr715::TerminalText(*reply) + '\n' : std::string(kUnknownInTable) + '\n';
 }
 
 }  // namespace zr715ctl

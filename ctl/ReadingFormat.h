@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "ctl/ChannelReading.h"
 #include "ctl/CtlOptions.h"
+#include "link/ChannelReading.h"
 
 namespace zr715ctl {
 
@@ -24,19 +24,19 @@ enum class LinkStatus { Online, Offline };
 // The records of one poll (JSON or CSV) taken at `time`; in CSV after the header when
 // `withCsvHeader` (at the start of a file).
 std::string FormatRecords(std::string_view time, LinkStatus status,
-                          std::span<const ChannelReading> readings, OutputFormat format,
+                          std::span<const zr715::ChannelReading> readings, OutputFormat format,
                           bool withCsvHeader = false);
 
 // The aligned table of poll, set and clear: CHANNEL, INPUT (ON or OFF), COUNTER; "-" where unknown.
-std::string FormatTable(std::span<const ChannelReading> readings);
+std::string FormatTable(std::span<const zr715::ChannelReading> readings);
 
 // One line of watch without --json or --csv: "<time> 1=ON:12 2=OFF:0 ...", "-" where unknown;
 // or "<time> offline".
 std::string FormatWatchLine(std::string_view time, LinkStatus status,
-                            std::span<const ChannelReading> readings);
+                            std::span<const zr715::ChannelReading> readings);
 
 // Every channel unknown: what the offline rows hold.
-std::span<const ChannelReading> OfflineReadings();
+std::span<const zr715::ChannelReading> OfflineReadings();
 
 // The reply to a raw line: the text alone, or {"line":...,"reply":...} in JSON, or a CSV row
 // line,reply (header only at the start of a file). A missing reply is null, or empty.

@@ -6,19 +6,22 @@
 
 namespace zr715ctl {
 
-// Where results go: standard output, or a file opened for appending (watch --output). Every
-// Write goes to the system at once, so a line is on disk as soon as it is written; a failed write
-// (a full disk, a closed pipe: SIGPIPE is expected to be ignored) is kept with its reason.
+// Where results go: standard output, or a file opened for appending (watch --output). Every Write
+// goes to the system at once, so a record is on disk as soon as it is written. Records are lines;
+// a file never keeps half of one: when a write fails (a full disk, a closed pipe: SIGPIPE is
+// expected to be ignored), the file is cut back to the end of the last whole record, and the
+// failure is kept with its reason.
 class ResultOutput {
   public:
     // `path`, created (0644 less the umask) when missing; check Failed() after. An empty path is
-    // standard output, which stays open when this ends.
-    explicit ResultOutput(std::string path = {});
+    // standard output, which stays open when this ends. Once `stopFd` has bytes to read, a write
+    // that cannot go on at once gives up (see Stopped).
+    explicit ResultOutput(std::string path = {}, int stopFd = -1);
     ~ResultOutput();
     ResultOutput(const ResultOutput&) = delete;
     ResultOutput& operator=(const ResultOutput&) = delete;
 
-    // Writes all of `text`; false once anything failed, now or before.
+    // Writes all of `text`, whole lines; false once anything failed or a stop cut it short.
     bool Write(std::string_view text);
     // Nothing written since it was opened, and it was then empty or no regular file at all (a
     // pipe, a terminal): where a CSV header belongs.
@@ -30,14 +33,25 @@ class ResultOutput {
     bool Failed() const { return !m_problem.empty(); }
     // Why, as "cannot write <name>: <reason>".
     const std::string& Problem() const { return m_problem; }
+    // A stop came while a write waited for room (a reader that does not read): the lines of that
+    // write and every later one are dropped.
+    bool Stopped() const { return m_stopped; }
+    // Lines given to Write that never went out because of a stop.
+    std::size_t DroppedLines() const { return m_droppedLines; }
 
   private:
     void Open();
+    bool WriteAll(std::string_view text, std::size_t* written);
+    void TakeBack(std::size_t partBytes);
     void Fail(std::string_view what, int error);
 
     std::string m_path;  // empty: standard output
     int m_fd = -1;
+    int m_stopFd;
     bool m_atStart = true;
+    bool m_needsLineEnd = false;  // the file ended without one when it was opened
+    bool m_stopped = false;
+    std::size_t m_droppedLines = 0;
     std::string m_problem;
 };
 

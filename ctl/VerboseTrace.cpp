@@ -3,30 +3,35 @@
 
 #include <string_view>
 
-#include "ctl/TerminalText.h"
+#include "link/TerminalText.h"
 
 namespace zr715ctl {
 namespace {
+
+using Kind = zr715::Session::TraceKind;
 
 constexpr std::string_view kPasswordMask = "********";
 
 }  // namespace
 
-CDeviceLink::TraceFunction MakeVerboseTrace(std::ostream& stream) {
-    return [&stream](CDeviceLink::TraceKind kind, std::string_view line) {
+zr715::Session::TraceFunction MakeVerboseTrace(std::ostream& stream) {
+    return [&stream](Kind kind, std::string_view line) {
         switch (kind) {
-            case CDeviceLink::TraceKind::Sent:
-                stream << "> " << TerminalText(line) << '\n';
+            case Kind::Sent:
+                stream << "> " << zr715::TerminalText(line) << '\n';
                 break;
-            case CDeviceLink::TraceKind::SentSecret:
+            case Kind::SentSecret:
                 stream << "> " << kPasswordMask << '\n';
                 break;
-            case CDeviceLink::TraceKind::Received:
-                stream << "< " << TerminalText(line) << '\n';
+            case Kind::Received:
+                stream << "< " << zr715::TerminalText(line) << '\n';
                 break;
-            case CDeviceLink::TraceKind::Missing:
-                stream << "< (no reply in time)" << (line.empty() ? "" : " ") << TerminalText(line)
-                       << '\n';
+            case Kind::Missing:
+                stream << "< (no reply in time)" << (line.empty() ? "" : " ")
+                       << zr715::TerminalText(line) << '\n';
+                break;
+            case Kind::Unfit:
+                stream << "< (not an answer to that line) " << zr715::TerminalText(line) << '\n';
                 break;
         }
         stream.flush();

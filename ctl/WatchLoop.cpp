@@ -9,13 +9,14 @@
 #include <sstream>
 #include <vector>
 
-#include "ctl/CtlSession.h"
+#include "ctl/Connection.h"
 #include "ctl/ExitCode.h"
-#include "ctl/OperationResult.h"
+#include "ctl/LoginFailure.h"
 #include "ctl/ReadingFormat.h"
 #include "ctl/ResultOutput.h"
 #include "ctl/SignalEvents.h"
 #include "ctl/VerboseTrace.h"
+#include "link/ChannelReading.h"
 #include "link/RetrySchedule.h"
 #include "link/Timestamp.h"
 
@@ -47,11 +48,11 @@ class Watcher {
           m_password(password),
           m_err(err),
           m_signals({SIGINT, SIGTERM}, !options.outputPath.empty()),
-          m_output(options.outputPath),
-          m_session(options.replyLimit, m_signals.StopFd()),
+          m_output(options.outputPath, m_signals.StopFd()),
+          m_connection(options.replyLimit, m_signals.StopFd()),
           m_schedule(RandomFraction()) {
         if (options.verbose) {
-            m_session.SetTrace(MakeVerboseTrace(err));
+            m_connection.SetTrace(MakeVerboseTrace(err));
         }
     }
 
@@ -67,7 +68,8 @@ class Watcher {
     // code that ends watch, or 0 to go on.
     int Failed(int code, const std::string& what);
     void GoOffline();
-    bool Emit(std::string_view time, LinkStatus status, std::span<const ChannelReading> readings);
+    bool Emit(std::string_view time, LinkStatus status,
+              std::span<const zr715::ChannelReading> readings);
     void Say(const std::string& message) { m_err << Now() << " zr715ctl: " << message << '\n'; }
 
     const CtlOptions& m_options;
@@ -75,7 +77,7 @@ class Watcher {
     std::ostream& m_err;
     SignalEvents m_signals;
     ResultOutput m_output;
-    CtlSession m_session;
+    Connection m_connection;
     zr715::RetrySchedule m_schedule;
     Clock::time_point m_nextAttempt = Clock::now();
     Clock::time_point m_nextPoll;
@@ -84,13 +86,14 @@ class Watcher {
     // Statistics
     long long m_polls = 0;
     long long m_missingReplies = 0;
+    std::uint64_t m_strayLines = 0;
     long long m_logins = 0;
     Clock::duration m_online{};
 };
 
 int Watcher::Run() {
     while (m_exitCode == kExitOk && !m_output.Failed() && !m_signals.StopRequested()) {
-        if (!m_session.LoggedIn()) {
+        if (!m_connection.LoggedIn()) {
             if (WaitUntil(m_nextAttempt)) {
                 Connect();
             }
@@ -103,9 +106,14 @@ int Watcher::Run() {
         m_err << "zr715ctl: " << m_output.Problem() << '\n';
         m_exitCode = kExitOutputFailed;
     }
+    if (m_output.DroppedLines() > 0) {
+        Say("stopped while the output took nothing; " + std::to_string(m_output.DroppedLines()) +
+            " lines not written");
+    }
     Say("polls " + std::to_string(m_polls) + ", missing replies " +
-        std::to_string(m_missingReplies) + ", reconnects " +
-        std::to_string(std::max(m_logins - 1, 0LL)) + ", online " + Seconds(m_online));
+        std::to_string(m_missingReplies) + ", stray lines " + std::to_string(m_strayLines) +
+        ", reconnects " + std::to_string(std::max(m_logins - 1, 0LL)) + ", online " +
+        Seconds(m_online));
     return m_exitCode;
 }
 
@@ -126,17 +134,15 @@ bool Watcher::WaitUntil(Clock::time_point deadline) {
 
 void Watcher::Connect() {
     const std::string where = m_options.address + ":" + std::to_string(m_options.port);
-    switch (m_session.Begin(m_options.address, m_options.port, m_password)) {
-        case CtlSession::Start::LoggedIn:
-            break;
-        case CtlSession::Start::CannotConnect:
-            m_exitCode = Failed(kExitCannotConnect, "cannot connect to " + where);
-            return;
-        case CtlSession::Start::LoginRefused:
-            m_exitCode = Failed(kExitLoginRefused, "login refused");
-            return;
-        case CtlSession::Start::Interrupted:
-            return;
+    const Connection::Start start =
+        m_connection.Open(m_options.address, m_options.port, m_password);
+    if (start == Connection::Start::Interrupted) {
+        return;
+    }
+    if (start != Connection::Start::LoggedIn) {
+        const LoginFailure failure = DescribeFailure(start, m_options, m_connection.LoginAnswer());
+        m_exitCode = Failed(failure.exitCode, failure.message);
+        return;
     }
     ++m_logins;
     if (m_schedule.ConsecutiveFailures() > 0) {
@@ -149,23 +155,17 @@ void Watcher::Connect() {
 void Watcher::Poll() {
     const std::string time = Now();
     const Clock::time_point started = Clock::now();
-    std::vector<ChannelReading> readings;
-    int missing = 0;
-    for (int channel = zr715::kFirstChannel; channel <= zr715::kLastChannel; ++channel) {
-        zr715::Operation read = zr715::Operation::ReadChannel(channel);
-        m_session.Run(read);
-        if (m_signals.StopRequested()) {
-            return;  // a poll cut short by the stop is no data
-        }
-        readings.push_back(ReadingOf(read));
-        missing += read.MissingOwedReplies();
+    zr715::Operation poll = zr715::Operation::FullPoll();
+    m_connection.Run(poll);
+    if (m_signals.StopRequested() || !poll.Done()) {
+        return;  // a poll cut short by the stop is no data
     }
     ++m_polls;
-    m_missingReplies += missing;
-    if (!Emit(time, LinkStatus::Online, readings)) {
+    m_missingReplies += poll.MissingReplies();
+    if (!Emit(time, LinkStatus::Online, zr715::ReadingsOf(poll))) {
         return;
     }
-    if (m_session.Lost()) {
+    if (m_connection.Lost()) {
         m_exitCode = Failed(kExitConnectionLost, "connection lost");
         return;
     }
@@ -190,14 +190,15 @@ int Watcher::Failed(int code, const std::string& what) {
 }
 
 void Watcher::GoOffline() {
-    if (m_session.LoggedIn()) {
+    if (m_connection.LoggedIn()) {
         m_online += Clock::now() - m_onlineSince;
+        m_strayLines += m_connection.StrayLines();
     }
-    m_session.Leave();
+    m_connection.Close();
 }
 
 bool Watcher::Emit(std::string_view time, LinkStatus status,
-                   std::span<const ChannelReading> readings) {
+                   std::span<const zr715::ChannelReading> readings) {
     if (m_signals.TakeReopenRequest()) {
         m_output.Reopen();
     }

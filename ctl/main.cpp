@@ -7,8 +7,10 @@
 #include "ctl/CommandRunner.h"
 
 int main(int argc, char** argv) {
-    // A closed pipe on standard output is a failed write like any other: reported, exit 9.
+    // A closed pipe on standard output, or a file grown to the size limit, is a failed write like
+    // any other: reported, exit 9.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     const zr715ctl::ParseOutcome parsed =
         zr715ctl::ParseCommandLine(argc, argv, std::cout, std::cerr);
     if (!parsed.options) {

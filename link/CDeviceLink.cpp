@@ -13,8 +13,8 @@ using Clock = zr715::Session::Clock;
 
 }  // namespace
 
-CDeviceLink::CDeviceLink(std::chrono::milliseconds replyLimit)
-    : m_session({replyLimit, zr715::ReplyCheck::AsSent, false}) {}
+CDeviceLink::CDeviceLink(std::chrono::milliseconds replyLimit, zr715::ReplyCheck check)
+    : m_session({replyLimit, check, false}) {}
 
 bool CDeviceLink::OpenLink(const std::string& address, unsigned port) {
     m_replyOwed = false;

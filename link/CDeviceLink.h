@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,11 +14,12 @@
 
 // The client side of one TCP connection to one ZR715 module, with blocking operations: a session
 // driven by the blocking driver. Every operation blocks its caller until it returns; none reports
-// an error code. ReadReply leaves its reply in g_szReply (link/ReplyBuffer.h). Every line that
-// comes is read as sent: the caller decides what it means.
+// an error code. ReadReply leaves its reply in g_szReply (link/ReplyBuffer.h).
 class CDeviceLink {
   public:
-    explicit CDeviceLink(std::chrono::milliseconds replyLimit = zr715::kReplyTimeLimit);
+    // `check`: whether a line that comes is read as sent, or only when its shape fits (Run).
+    explicit CDeviceLink(std::chrono::milliseconds replyLimit = zr715::kReplyTimeLimit,
+                         zr715::ReplyCheck check = zr715::ReplyCheck::AsSent);
     // Drops an open socket without sending anything.
     ~CDeviceLink() = default;
     CDeviceLink(const CDeviceLink&) = delete;
@@ -73,6 +75,9 @@ class CDeviceLink {
     // End of stream, a reset, a failed send or a module that stopped reading was seen since the
     // last OpenLink.
     bool ConnectionLost() const { return m_session.Lost(); }
+
+    // Lines dropped since OpenLink because no line of ours awaited them.
+    std::uint64_t StrayLines() const { return m_session.StrayLines(); }
 
     // Called with every line sent (without its LF) and every reply read.
     void SetTrace(zr715::Session::TraceFunction trace) { m_session.SetTrace(std::move(trace)); }

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "link/Operation.h"
 #include "link/Reply.h"
 
 namespace zr715 {
@@ -35,5 +37,11 @@ CounterReading ClearedCounter();
 
 // The channel as its two replies give it; each reply that did not arrive leaves its field empty.
 ChannelReading ReadingOf(int channel, const Reply& input, const Reply& counter);
+
+// What an operation read, one reading per channel it names: every channel for a full poll, the
+// channel read again after a switch, and a cleared counter at zero once the module has taken the
+// command (missing when it refused it or did not answer; the input is not asked for). Nothing
+// for a login or a raw line.
+std::vector<ChannelReading> ReadingsOf(const Operation& operation);
 
 }  // namespace zr715

@@ -23,6 +23,7 @@ EventLoopDriver::EventLoopDriver(Session& session, platform::LoopWatcher& watche
 
 EventLoopDriver::~EventLoopDriver() {
     CloseSocket();
+    m_watcher.WakeAt(std::nullopt);
 }
 
 void EventLoopDriver::Connect(const std::string& address, std::uint16_t port) {
@@ -34,7 +35,7 @@ void EventLoopDriver::Connect(const std::string& address, std::uint16_t port) {
     }
     // Connecting: writable once the attempt has ended, made at once or not.
     m_watcher.Watch(m_hSocket, false, true);
-    m_watcher.WakeAt(m_session.Closed() ? Clock::now() : m_session.Deadline());
+    m_watcher.WakeAt(m_session.HasEvents() ? Clock::now() : m_session.Deadline());
 }
 
 void EventLoopDriver::Update() {
@@ -72,7 +73,8 @@ void EventLoopDriver::OnDeadline() {
     Tell();
 }
 
-// Sends what is due, then points the watcher at what the session waits for.
+// Sends what is due, then points the watcher at what the session waits for. What the session has
+// to tell is told from the loop, at once.
 void EventLoopDriver::Pump() {
     const bool connecting = m_session.CurrentPhase() == Session::Phase::Connecting;
     while (!connecting && !m_session.Outgoing().empty()) {
@@ -108,7 +110,6 @@ void EventLoopDriver::Tell() {
 
 void EventLoopDriver::CloseSocket() {
     m_watcher.Watch(platform::kNoSocket, false, false);
-    m_watcher.WakeAt(std::nullopt);
     if (m_hSocket != platform::kNoSocket) {
         platform::CloseSocket(m_hSocket);
         m_hSocket = platform::kNoSocket;

@@ -29,6 +29,8 @@ class EventLoopDriver : private platform::LoopClient {
     // After the program changed the session (pushed, left, dropped): sends what is due and
     // watches for what the session waits for; closes the socket once the session is closed.
     void Update();
+    // A socket is held: connecting, connected, or saying goodbye.
+    bool IsOpen() const { return m_hSocket != platform::kNoSocket; }
     // Sees every piece of bytes handed to the socket; for tests.
     void ObserveSends(std::function<void(std::string_view bytes)> observer) {
         m_sent = std::move(observer);

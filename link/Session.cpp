@@ -11,6 +11,7 @@ Session::Session(SessionSettings settings)
 void Session::Open(TimePoint now) {
     Drop();
     m_conversation.Reset();
+    m_missedInARow = 0;
     m_phase = Phase::Connecting;
     m_deadline = now + kConnectTimeLimit;
 }
@@ -201,6 +202,8 @@ void Session::TakeReply(Reply reply, TimePoint now) {
           : reply.status == Reply::Status::Missing ? TraceKind::Missing
                                                    : TraceKind::Unfit,
           reply.text);
+    m_missedInARow =
+        reply.Arrived() || exchange.expect == Expect::Greeting ? 0 : m_missedInARow + 1;
     operation.Answer(std::move(reply));
     if (m_settings.reportChannels && exchange.expect == Expect::Counter) {
         m_events.emplace_back(ChannelAnswered{exchange.channel,

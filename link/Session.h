@@ -65,6 +65,7 @@ class Session {
     // Closed now, with nothing more sent.
     void Drop();
     std::optional<SessionEvent> TakeEvent();
+    bool HasEvents() const { return !m_events.empty(); }
     void SetTrace(TraceFunction trace) { m_trace = std::move(trace); }
 
     Phase CurrentPhase() const { return m_phase; }
@@ -81,6 +82,8 @@ class Session {
     bool AwaitingReply() const {
         return Talking() && m_conversation.CurrentPhase() == Conversation::Phase::AwaitingReply;
     }
+    // Exchanges in a row, up to the last one, that got no line that answers them.
+    int MissedInARow() const { return m_missedInARow; }
     // Lines dropped since Open because no line of ours awaited them.
     std::uint64_t StrayLines() const { return m_conversation.StrayLines(); }
 
@@ -116,6 +119,7 @@ class Session {
     bool m_interjectionUnderWay = false;  // the exchange in flight is the interjection's
     bool m_loggedIn = false;
     bool m_lossTold = false;
+    int m_missedInARow = 0;
     std::string m_goodbye;
     std::size_t m_goodbyeSent = 0;
     std::deque<SessionEvent> m_events;

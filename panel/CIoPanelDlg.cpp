@@ -12,11 +12,10 @@ CIoPanelDlg::CIoPanelDlg(QWidget* pParent)
     : platform::Dialog(res::IDD_IOPANEL_DIALOG, pParent),
       m_strAddress(panel_text::kFactoryAddress),
       m_nPort(zr715::kDefaultPort),
-      m_hIcon(platform::LoadIconResource(res::IDR_MAINFRAME)) {
+      m_hIcon(platform::LoadIconResource(res::IDR_MAINFRAME)),
+      m_session({zr715::kReplyTimeLimit, zr715::ReplyCheck::AsSent, true}),
+      m_link(m_session, m_watcher, [this] { OnLinkChanged(); }) {
     LoadRememberedModule(m_strAddress, m_nPort);
-    m_link.SetCallbacks({[this](bool connected) { OnConnectEnded(connected); },
-                         [this](zr715::Operation finished) { OnOperationEnded(finished); },
-                         {}});
 }
 
 CIoPanelDlg::~CIoPanelDlg() = default;

@@ -9,11 +9,12 @@
 #include <optional>
 #include <string>
 
-#include "link/Operation.h"
-#include "panel/EventLoopLink.h"
+#include "link/EventLoopDriver.h"
+#include "link/Session.h"
 #include "panel/FieldBindings.h"
 #include "panel/PanelCommand.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/QtLoopWatcher.h"
 
 // The control panel: the record of what the module reported and what the operator
 // typed, the commands that talk to the module, and the window built from template 102.
@@ -54,7 +55,11 @@ class CIoPanelDlg : public platform::Dialog {
     std::string m_strInput[8];
     std::string m_strPassword;
     QIcon m_hIcon;
-    EventLoopLink m_link;  // owns the socket handle m_hSocket
+    // The link to the module: the conversation from connect to goodbye, and the driver that runs
+    // it from the event loop and holds the socket handle m_hSocket.
+    zr715::Session m_session;
+    platform::QtLoopWatcher m_watcher;
+    zr715::EventLoopDriver m_link;
     bool m_bOnline = false;
     bool m_bPolling = false;
 
@@ -100,11 +105,13 @@ class CIoPanelDlg : public platform::Dialog {
     void AbandonCommands();
     void FullPoll();
     bool CommandsAllowed() const;
+    // Takes what the link has to tell, in order.
+    void OnLinkChanged();
     void OnConnectEnded(bool connected);
     void OnOperationEnded(const zr715::Operation& operation);
     void OnLoginAnswered(bool accepted);
     void OnConversationDone();
-    void ShowChannel(const zr715::Operation& operation);
+    void ShowChannel(const zr715::ChannelAnswered& channel);
     // Shows a box; false when the command that showed it was abandoned while it was up.
     bool ShowCommandMessage(const char* text, platform::MessageIcon icon,
                             const char* caption = nullptr);

@@ -110,21 +110,23 @@ QString CIoPanelDlg::CopyControlText(int controlId) const {
 CIoPanelDlg::ReadBackFailure CIoPanelDlg::CopyControlsToFields() {
     const NotificationBlocker quiet(*this);
     try {
+        // A field's mark goes once its text is in the record: a refused port text, and the
+        // fields after it, stay the operator's until a read-back takes them.
         for (const FieldBinding& binding : kFieldBindings) {
+            if (binding.field != BoundField::Port) {
+                TextField(binding) = CopyControlText(binding.controlId).toLocal8Bit().toStdString();
+            } else {
+                const QByteArray portText =
+                    GetItemText(binding.controlId, kPortTextExaminedLength).toLocal8Bit();
+                const auto port = ParsePortText(std::string_view(portText.data(), portText.size()));
+                if (!port) {
+                    return ReadBackFailure::PortRejected;
+                }
+                m_nPort = *port;
+            }
             if (IsSetupField(binding.field)) {
                 EditedMark(binding.field) = false;
             }
-            if (binding.field != BoundField::Port) {
-                TextField(binding) = CopyControlText(binding.controlId).toLocal8Bit().toStdString();
-                continue;
-            }
-            const QByteArray portText =
-                GetItemText(binding.controlId, kPortTextExaminedLength).toLocal8Bit();
-            const auto port = ParsePortText(std::string_view(portText.data(), portText.size()));
-            if (!port) {
-                return ReadBackFailure::PortRejected;
-            }
-            m_nPort = *port;
         }
     } catch (const std::bad_alloc&) {
         return ReadBackFailure::OutOfMemory;

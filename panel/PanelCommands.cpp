@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
+#include <variant>
+
 #include "link/ChannelWords.h"
 #include "link/ProtocolConstants.h"
+#include "link/ReplyReading.h"
 #include "panel/CIoPanelDlg.h"
 #include "panel/PanelTexts.h"
 #include "panel/PortText.h"
@@ -63,13 +66,13 @@ void CIoPanelDlg::ClearCounter(int n) {
 }
 
 void CIoPanelDlg::PollChannel(int n) {
-    m_link.Push(zr715::Operation::ReadChannel(n));
+    m_session.Push(zr715::Operation::ReadChannel(n), zr715::Session::Clock::now());
+    m_link.Update();
 }
 
 void CIoPanelDlg::FullPoll() {
-    for (int n = zr715::kFirstChannel; n <= zr715::kLastChannel; ++n) {
-        PollChannel(n);
-    }
+    m_session.Push(zr715::Operation::FullPoll(), zr715::Session::Clock::now());
+    m_link.Update();
 }
 
 bool CIoPanelDlg::CommandsAllowed() const {
@@ -120,10 +123,12 @@ void CIoPanelDlg::Start(const PanelCommand& command) {
                 break;
             }
             m_busy.emplace();
-            m_link.Push(command.kind == PanelCommandKind::ClearCounter
-                            ? zr715::Operation::ClearCounter(command.channel)
-                            : zr715::Operation::SwitchOutput(
-                                  command.channel, command.kind == PanelCommandKind::OutputOn));
+            m_session.Push(command.kind == PanelCommandKind::ClearCounter
+                               ? zr715::Operation::ClearCounter(command.channel)
+                               : zr715::Operation::SwitchOutput(
+                                     command.channel, command.kind == PanelCommandKind::OutputOn),
+                           zr715::Session::Clock::now());
+            m_link.Update();
             return;
     }
     FinishCommand();
@@ -135,8 +140,21 @@ void CIoPanelDlg::StartConnect(const PanelCommand& command) {
         LeaveModule();
     }
     m_busy.emplace();
-    if (!m_link.Connect(command.address, command.port)) {
-        OnConnectEnded(false);
+    m_link.Connect(command.address, static_cast<std::uint16_t>(command.port & 0xFFFFu));
+}
+
+void CIoPanelDlg::OnLinkChanged() {
+    while (std::optional<zr715::SessionEvent> event = m_session.TakeEvent()) {
+        if (const auto* connect = std::get_if<zr715::ConnectEnded>(&*event)) {
+            OnConnectEnded(connect->connected);
+        } else if (const auto* channel = std::get_if<zr715::ChannelAnswered>(&*event)) {
+            ShowChannel(*channel);
+        } else if (const auto* ended = std::get_if<zr715::OperationEnded>(&*event)) {
+            OnOperationEnded(ended->operation);
+        } else if (!m_running) {
+            // Lost between commands; a command running notices once it has ended.
+            GoOfflineIfLinkLost();
+        }
     }
 }
 
@@ -148,7 +166,8 @@ void CIoPanelDlg::OnConnectEnded(bool connected) {
         }
         return;
     }
-    m_link.Push(zr715::Operation::LogIn(m_running->password));
+    m_session.Push(zr715::Operation::LogIn(m_running->password), zr715::Session::Clock::now());
+    m_link.Update();
 }
 
 void CIoPanelDlg::OnLoginAnswered(bool accepted) {
@@ -160,44 +179,43 @@ void CIoPanelDlg::OnLoginAnswered(bool accepted) {
     // The module has the password line; the connection closes once the operator knows.
     if (ShowCommandMessage(panel_text::kPasswordError, platform::MessageIcon::Error,
                            panel_text::kPasswordErrorCaption)) {
-        m_link.Drop();
+        m_session.Drop();
+        m_link.Update();
         FinishCommand();
     }
 }
 
+// A channel read shows as each channel is in, from its own event; the rest here.
 void CIoPanelDlg::OnOperationEnded(const zr715::Operation& operation) {
     if (!m_running) {
         return;
     }
-    switch (operation.Kind()) {
-        case zr715::OperationKind::LogIn:
-            OnLoginAnswered(operation.LoginAccepted());
-            return;
-        case zr715::OperationKind::ReadChannel:
-        case zr715::OperationKind::SwitchOutput:
-            ShowChannel(operation);
-            break;
-        case zr715::OperationKind::ClearCounter:
-            if (IsChannel(operation.Channel())) {
-                m_strCounter[operation.Channel() - 1] = std::string(zr715::kClearedCounterText);
-            }
-            RefreshDisplay();
-            break;
-        case zr715::OperationKind::SendLine:
-            break;
+    if (operation.Kind() == zr715::OperationKind::LogIn) {
+        OnLoginAnswered(operation.Login() == zr715::LoginOutcome::Accepted);
+        return;
     }
-    if (m_link.Idle()) {
+    if (operation.Kind() == zr715::OperationKind::ClearCounter) {
+        if (IsChannel(operation.Channel())) {
+            m_strCounter[operation.Channel() - 1] = std::string(zr715::kClearedCounterText);
+        }
+        RefreshDisplay();
+    }
+    if (m_session.Pending() == 0) {
         OnConversationDone();
     }
 }
 
-void CIoPanelDlg::ShowChannel(const zr715::Operation& operation) {
-    const int n = operation.Channel();
+// A reply that did not come is no reading: its field shows nothing, as before the first poll.
+void CIoPanelDlg::ShowChannel(const zr715::ChannelAnswered& channel) {
+    if (!m_running) {
+        return;
+    }
+    const int n = channel.channel;
     if (IsChannel(n)) {
-        m_strInput[n - 1] = zr715::InputIsOn(operation.InputReply().text.c_str())
-                                ? zr715::kInputOnWord
-                                : zr715::kInputOffWord;
-        m_strCounter[n - 1] = operation.CounterReply().text;
+        m_strInput[n - 1] = !channel.input.Arrived()                      ? ""
+                            : zr715::InputIsOnAsShown(channel.input.text) ? zr715::kInputOnWord
+                                                                          : zr715::kInputOffWord;
+        m_strCounter[n - 1] = channel.counter.Arrived() ? channel.counter.text : "";
     }
     RefreshDisplay();
 }
@@ -247,7 +265,8 @@ bool CIoPanelDlg::ShowCommandMessage(const char* text, platform::MessageIcon ico
 }
 
 void CIoPanelDlg::LeaveModule() {
-    m_link.Close();
+    m_session.Leave(zr715::Session::Clock::now());
+    m_link.Update();
     KillTimer(kPollTimerId);
     m_strStatus = panel_text::kOffLine;
     RefreshDisplay();
@@ -257,8 +276,7 @@ void CIoPanelDlg::LeaveModule() {
 // A module that closed or reset the connection cannot be talked to any more; showing
 // "ON Line" over it would be a lie. Nothing is sent on the dead connection.
 void CIoPanelDlg::GoOfflineIfLinkLost() {
-    if (m_bOnline && m_link.ConnectionLost()) {
-        m_link.Drop();
+    if (m_bOnline && m_session.Lost()) {
         LeaveModule();
     }
 }

@@ -69,9 +69,9 @@ TEST_F(BridgeBrokerTest, LateSubscriberFindsRetainedStatusValuesAndState) {
     EXPECT_TRUE(late->Messages()[*state].retained);
     const Json json = Json::parse(late->Messages()[*state].payload);
     ASSERT_EQ(json["channels"].size(), 8u);
-    EXPECT_EQ(json["channels"][1]["input"], "ON");
-    EXPECT_EQ(json["channels"][4]["counter"], "42");
-    EXPECT_EQ(json["channels"][0]["input"], "OFF");
+    EXPECT_EQ(json["channels"][1]["input"], true);
+    EXPECT_EQ(json["channels"][4]["counter"], 42);
+    EXPECT_EQ(json["channels"][0]["input"], false);
     EXPECT_TRUE(json["time"].get<std::string>().ends_with("Z"));
 }
 
@@ -99,7 +99,7 @@ TEST_F(BridgeBrokerTest, SetAndResetCommandsReachTheModuleAndReportTheirOutcome)
     EXPECT_EQ(result["ok"], true);
     EXPECT_EQ(result["reply"], "OK");
     EXPECT_EQ(result["command"], "set");
-    EXPECT_EQ(result["channel"], "4");
+    EXPECT_EQ(result["channel"], 4);
     EXPECT_TRUE(Module().Output(4));
     EXPECT_EQ(RunCommand(ModuleTopic(1, "output/4/set"), "off")["ok"], true);
     EXPECT_FALSE(Module().Output(4));
@@ -113,7 +113,7 @@ TEST_F(BridgeBrokerTest, SetAndResetCommandsReachTheModuleAndReportTheirOutcome)
     EXPECT_EQ(Module().Counter(6), 0u);
     EXPECT_TRUE(m_watcher->WaitFor(ModuleTopic(1, "counter/6"), "0", kWait, before));
 
-    // What the module answers instead of OK is the error.
+    // A refusal is the error.
     Module().SetReply("set_output7=1", "ERROR busy");
     result = RunCommand(ModuleTopic(1, "output/7/set"), "ON");
     EXPECT_EQ(result["ok"], false);
@@ -160,20 +160,20 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-TEST_F(BridgeBrokerTest, CommandsRunInArrivalOrderBetweenPollsNeverInterleaved) {
+// Commands go first: each runs as soon as the exchange in flight has ended, before the rest of a
+// poll, in the order they came; no command's lines are split, and every poll's own lines follow
+// in their order around them.
+TEST_F(BridgeBrokerTest, CommandsRunInArrivalOrderBetweenExchangesEachInOnePiece) {
     StartOneModule();
     const struct {
         const char* topic;
         const char* payload;
-        const char* channel;
+        int channel;
         const char* line;
     } kCommands[] = {
-        {"output/1/set", "ON", "1", "set_output1=1"},
-        {"counter/2/reset", "", "2", "set_icnt2=0"},
-        {"output/1/set", "OFF", "1", "set_output1=0"},
-        {"output/3/set", "ON", "3", "set_output3=1"},
-        {"counter/4/reset", "", "4", "set_icnt4=0"},
-        {"output/3/set", "OFF", "3", "set_output3=0"},
+        {"output/1/set", "ON", 1, "set_output1=1"},  {"counter/2/reset", "", 2, "set_icnt2=0"},
+        {"output/1/set", "OFF", 1, "set_output1=0"}, {"output/3/set", "ON", 3, "set_output3=1"},
+        {"counter/4/reset", "", 4, "set_icnt4=0"},   {"output/3/set", "OFF", 3, "set_output3=0"},
     };
     const std::size_t before = m_watcher->Count();
     for (const auto& command : kCommands) {
@@ -192,8 +192,8 @@ TEST_F(BridgeBrokerTest, CommandsRunInArrivalOrderBetweenPollsNeverInterleaved) 
     // Let one more poll run after the commands.
     ASSERT_TRUE(m_watcher->WaitFor(ModuleTopic(1, "state"), std::nullopt, kWait, position));
 
-    // The wire: every poll is its sixteen lines in a row, every command its own lines in a row,
-    // and the commands in the order they were published.
+    // The wire: every command its own lines in a row, in the order published; taken out, what is
+    // left is the polls' lines, each poll's sixteen in their order.
     std::vector<std::string> pollLines;
     for (int channel = 1; channel <= 8; ++channel) {
         pollLines.push_back("get_input" + std::to_string(channel));
@@ -201,7 +201,8 @@ TEST_F(BridgeBrokerTest, CommandsRunInArrivalOrderBetweenPollsNeverInterleaved) 
     }
     const std::vector<std::string> lines = Lines(Module().Transcript());
     std::vector<std::string> commandLines;
-    for (std::size_t i = 0; i < lines.size();) {
+    std::vector<std::string> rest;
+    for (std::size_t i = 1; i < lines.size();) {  // the password first
         if (lines[i].starts_with("set_output")) {
             const std::string channel = lines[i].substr(10, 1);
             ASSERT_LT(i + 2, lines.size());
@@ -210,19 +211,13 @@ TEST_F(BridgeBrokerTest, CommandsRunInArrivalOrderBetweenPollsNeverInterleaved) 
             commandLines.push_back(lines[i]);
             i += 3;
         } else if (lines[i].starts_with("set_icnt")) {
-            commandLines.push_back(lines[i]);
-            i += 1;
-        } else if (lines[i] == "get_input1") {
-            const std::size_t left = lines.size() - i;
-            const std::vector<std::string> poll(
-                lines.begin() + i, lines.begin() + i + std::min<std::size_t>(16, left));
-            if (left >= 16) {
-                EXPECT_EQ(poll, pollLines) << "poll at line " << i;
-            }
-            i += 16;
+            commandLines.push_back(lines[i++]);
         } else {
-            ++i;  // the password, say
+            rest.push_back(lines[i++]);
         }
+    }
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        EXPECT_EQ(rest[i], pollLines[i % pollLines.size()]) << "poll line " << i;
     }
     std::vector<std::string> expected;
     for (const auto& command : kCommands) {

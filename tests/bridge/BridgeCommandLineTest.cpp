@@ -69,8 +69,9 @@ constexpr BadFile kBadFiles[] = {
      "[[module]]\nname = \"bridge\"\naddress = \"127.0.0.1\"\n"
      "password_env = \"HOME\"\n",
      12, "module.name"},
-    {"HostName", "[[module]]\nname = \"b\"\naddress = \"plc.example\"\npassword_env = \"HOME\"\n",
-     13, "module.address: must be an IPv4 address"},
+    {"ClassicShortAddress",
+     "[[module]]\nname = \"b\"\naddress = \"0x7f.1\"\npassword_env = \"HOME\"\n", 13,
+     "module.address: an address is four decimal numbers"},
     {"NoAddress", "[[module]]\nname = \"b\"\npassword_env = \"HOME\"\n", 11,
      "module.address: missing"},
     {"ShortInterval",

@@ -99,6 +99,50 @@ TEST_F(CtlFailureTest, RefusedLoginEndsWithoutQuitOrCommands) {
     EXPECT_EQ(Sim().Transcript(), "wrong\n");
 }
 
+// A refusal quotes what the module answered, escaped, so that a greeting that came too late
+// shows for what it is; no answer at all is no refusal but a missing reply.
+TEST_F(CtlFailureTest, LoginFailuresSayWhatTheModuleAnswered) {
+    struct Case {
+        const char* name;
+        std::string greeting;
+        std::chrono::milliseconds greetingAfter;
+        std::string answer;  // to the password; empty: none
+        int exitCode;
+        std::string message;
+    };
+    const Case kCases[] = {
+        {"refused", "ZR715\n", 0ms, "ERROR\x1b password\n", zr715ctl::kExitLoginRefused,
+         "zr715ctl: login refused: \"ERROR\\x1b password\"\n"},
+        {"greeting later than its limit", "ZR715 ready\n", 450ms, "OK\n",
+         zr715ctl::kExitLoginRefused, "zr715ctl: login refused: \"ZR715 ready\"\n"},
+        {"never speaks", "", 0ms, "", zr715ctl::kExitReplyMissing,
+         "zr715ctl: no answer to the login within 300 ms\n"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        testsupport::LoopbackPeer module;
+        std::thread serve([&module, &c] {
+            ASSERT_TRUE(module.Accept());
+            std::this_thread::sleep_for(c.greetingAfter);
+            module.Write(c.greeting);
+            EXPECT_EQ(module.ReadAtLeast(std::string(kPassword).size() + 1),
+                      std::string(kPassword) + "\n");
+            if (!c.answer.empty()) {
+                std::this_thread::sleep_for(c.greetingAfter);
+                module.Write(c.answer);
+            }
+            EXPECT_EQ(module.ReadUntilClosed(), "");  // no quit line, no command
+        });
+        SpawnOptions options = Ctl({"--timeout", "300", "poll"});
+        options.arguments[4] = std::to_string(module.Port());
+        const ProcessOutcome run = RunProcess(options);
+        serve.join();
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.err, c.message);
+        EXPECT_EQ(run.out, "");
+    }
+}
+
 TEST_F(CtlFailureTest, UnusablePasswordIsRefusedWithoutConnecting) {
     struct Case {
         const char* name;
@@ -112,6 +156,9 @@ TEST_F(CtlFailureTest, UnusablePasswordIsRefusedWithoutConnecting) {
         {"LF", {"ZR715_PASSWORD=a\nb"}, std::nullopt, nullptr, "CR or LF"},
         {"long line", {}, std::string(1025, 'p') + "\n", nullptr, "longer than 1024"},
         {"no line end", {}, std::nullopt, "/dev/zero", "longer than 1024"},
+        {"variable empty", {"ZR715_PASSWORD="}, std::nullopt, nullptr, "ZR715_PASSWORD is empty"},
+        {"nothing on standard input", {}, std::string(), nullptr, "standard input gave none"},
+        {"empty line", {}, std::string("\n"), nullptr, "standard input gave none"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -238,8 +285,9 @@ TEST_F(CtlFailureTest, FailedWriteOfTheResultsExitsNine) {
     close(full);
 }
 
-// One reply comes after the limit, the rest at once: the late line is dropped, not taken as the
-// answer to the next command, so every later channel shows its own values.
+// One reply comes after its limit, while the quiet limit that follows is still running: it is
+// dropped, not taken as the answer to the next command, so every later channel shows its own
+// values.
 TEST_F(CtlFailureTest, LateReplyIsDroppedAndLaterChannelsKeepTheirOwnValues) {
     testsupport::LoopbackPeer module;
     std::thread serve([&module] {
@@ -249,10 +297,11 @@ TEST_F(CtlFailureTest, LateReplyIsDroppedAndLaterChannelsKeepTheirOwnValues) {
                   std::string(kPassword) + "\n");
         module.Write("OK\n");
         EXPECT_EQ(module.ReadAtLeast(11), "get_input1\n");
-        // zr715ctl asks for the counter once it has given up on the input: the input's reply is
-        // now late, and comes right before the counter's.
+        // 300 ms for the reply and 300 ms of quiet after it: the input comes at 450 ms.
+        std::this_thread::sleep_for(450ms);
+        module.Write("1\n");
         EXPECT_EQ(module.ReadAtLeast(10), "get_icnt1\n");
-        module.Write("1\n11\n");
+        module.Write("11\n");
         for (int channel = 2; channel <= 8; ++channel) {
             const std::string n = std::to_string(channel);
             EXPECT_EQ(module.ReadAtLeast(11), "get_input" + n + "\n");

@@ -12,26 +12,33 @@
 #include "ctl/CsvField.h"
 #include "ctl/ExitCode.h"
 #include "ctl/ReadingFormat.h"
-#include "ctl/ReplyText.h"
-#include "ctl/TerminalText.h"
+#include "link/ChannelReading.h"
+#include "link/TerminalText.h"
 
 namespace {
 
 using namespace std::chrono;
-using zr715ctl::ChannelReading;
+using zr715::ChannelReading;
 using zr715ctl::LinkStatus;
 using zr715ctl::OutputFormat;
 
+// A channel as the module's texts give it; a counter text that is a decimal integer has its value.
+ChannelReading Reading(int channel, std::optional<bool> input, std::optional<std::string> counter) {
+    return {channel, input,
+            counter ? zr715::CounterOf({zr715::Reply::Status::Arrived, *counter}) : std::nullopt};
+}
+
 TEST(CtlFormatTest, RecordsAreTypedAndUnknownIsEmpty) {
-    const std::array<ChannelReading, 4> readings = {
-        ChannelReading{1, true, "111"}, ChannelReading{2, false, "1,5"},
-        ChannelReading{3, std::nullopt, std::nullopt}, ChannelReading{4, false, "=1+2"}};
+    const std::array<ChannelReading, 5> readings = {
+        Reading(1, true, "111"), Reading(2, false, "1,5"), Reading(3, std::nullopt, std::nullopt),
+        Reading(4, false, "=1+2"), Reading(5, true, "\x1b[2J\x07")};
     const std::string time = "2026-12-15T18:40:02.123Z";
     EXPECT_EQ(zr715ctl::FormatRecords(time, LinkStatus::Online, readings, OutputFormat::Csv),
               "2026-12-15T18:40:02.123Z,online,1,1,111\n"
               "2026-12-15T18:40:02.123Z,online,2,0,\"1,5\"\n"
               "2026-12-15T18:40:02.123Z,online,3,,\n"
-              "2026-12-15T18:40:02.123Z,online,4,0,'=1+2\n");
+              "2026-12-15T18:40:02.123Z,online,4,0,'=1+2\n"
+              "2026-12-15T18:40:02.123Z,online,5,1,\\x1b[2J\\x07\n");
     EXPECT_EQ(zr715ctl::FormatRecords(time, LinkStatus::Online, readings, OutputFormat::Json),
               R"({"time":"2026-12-15T18:40:02.123Z","status":"online","channel":1,"input":true,)"
               R"("counter":111})"
@@ -44,9 +51,12 @@ TEST(CtlFormatTest, RecordsAreTypedAndUnknownIsEmpty) {
               "\n"
               R"({"time":"2026-12-15T18:40:02.123Z","status":"online","channel":4,"input":false,)"
               R"("counter":"=1+2"})"
+              "\n"
+              R"({"time":"2026-12-15T18:40:02.123Z","status":"online","channel":5,"input":true,)"
+              R"("counter":"\u001b[2J\u0007"})"
               "\n");
     EXPECT_EQ(zr715ctl::FormatWatchLine(time, LinkStatus::Online, readings),
-              "2026-12-15T18:40:02.123Z 1=ON:111 2=OFF:1,5 3=-:- 4=OFF:=1+2\n");
+              "2026-12-15T18:40:02.123Z 1=ON:111 2=OFF:1,5 3=-:- 4=OFF:=1+2 5=ON:\\x1b[2J\\x07\n");
     EXPECT_EQ(zr715ctl::FormatWatchLine(time, LinkStatus::Offline, zr715ctl::OfflineReadings()),
               "2026-12-15T18:40:02.123Z offline\n");
     const std::string offline = zr715ctl::FormatRecords(
@@ -56,9 +66,9 @@ TEST(CtlFormatTest, RecordsAreTypedAndUnknownIsEmpty) {
 }
 
 TEST(CtlFormatTest, JsonSurvivesRepliesThatAreNotUtf8) {
-    const std::array<ChannelReading, 1> readings = {ChannelReading{8, false,
-                                                                   "\xff\xfe"
-                                                                   "7"}};
+    const std::array<ChannelReading, 1> readings = {Reading(8, false,
+                                                            "\xff\xfe"
+                                                            "7")};
     std::string text;
     ASSERT_NO_THROW(
         text = zr715ctl::FormatRecords("t", LinkStatus::Online, readings, OutputFormat::Json));
@@ -68,39 +78,17 @@ TEST(CtlFormatTest, JsonSurvivesRepliesThatAreNotUtf8) {
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
 }
 
-TEST(CtlFormatTest, CounterIsANumberOnlyWhenDecimal) {
-    struct Case {
-        const char* text;
-        std::optional<std::uint64_t> value;
-    };
-    const Case kCases[] = {{"0", 0},
-                           {"4711", 4711},
-                           {"007", 7},
-                           {"18446744073709551615", 18446744073709551615u},
-                           {"18446744073709551616", std::nullopt},
-                           {"", std::nullopt},
-                           {"-1", std::nullopt},
-                           {"+1", std::nullopt},
-                           {"12 ", std::nullopt},
-                           {"0x10", std::nullopt},
-                           {"1.5", std::nullopt}};
-    for (const Case& c : kCases) {
-        EXPECT_EQ(zr715ctl::CounterValue(c.text), c.value) << c.text;
-    }
-    EXPECT_EQ(zr715ctl::WithoutTrailingCr("42\r"), "42");
-    EXPECT_EQ(zr715ctl::WithoutTrailingCr("4\r2"), "4\r2");
-}
-
 TEST(CtlFormatTest, TerminalTextEscapesEveryByteThatIsNotPrintableAscii) {
-    EXPECT_EQ(zr715ctl::TerminalText("plain text 1,2;3"), "plain text 1,2;3");
-    EXPECT_EQ(zr715ctl::TerminalText("\x1b]0;title\x07"), "\\x1b]0;title\\x07");
-    EXPECT_EQ(zr715ctl::TerminalText("a\r\n\tb\\"), "a\\r\\n\\tb\\\\");
-    EXPECT_EQ(zr715ctl::TerminalText(std::string("\0\x7f\x9b\xff", 4)), "\\x00\\x7f\\x9b\\xff");
+    EXPECT_EQ(zr715::TerminalText("plain text 1,2;3"), "plain text 1,2;3");
+    EXPECT_EQ(zr715::TerminalText("\x1b]0;title\x07"), "\\x1b]0;title\\x07");
+    EXPECT_EQ(zr715::TerminalText("a\r\n\tb\\"), "a\\r\\n\\tb\\\\");
+    EXPECT_EQ(zr715::TerminalText(std::string("\0\x7f\x9b\xff", 4)), "\\x00\\x7f\\x9b\\xff");
 }
 
-TEST(CtlFormatTest, CsvFieldDefusesFormulasButNotNumbers) {
+// Module text never reaches a terminal raw, in CSV as in the table.
+TEST(CtlFormatTest, CsvFieldEscapesControlsAndDefusesFormulasButNotNumbers) {
     struct Case {
-        const char* text;
+        std::string text;
         const char* field;
     };
     const Case kCases[] = {
@@ -111,7 +99,10 @@ TEST(CtlFormatTest, CsvFieldDefusesFormulasButNotNumbers) {
         {"+A1", "'+A1"},
         {"-", "'-"},
         {"@SUM(A1)", "'@SUM(A1)"},
-        {"\tx", "'\tx"},
+        {"\tx", "\\tx"},
+        {"\x1b[2J", "\\x1b[2J"},
+        {std::string("a\0b", 3), "a\\x00b"},
+        {"a\r\nb", "a\\r\\nb"},
         {"a,b", "\"a,b\""},
         {"say \"hi\"", "\"say \"\"hi\"\"\""},
         {"=1,2", "\"'=1,2\""},

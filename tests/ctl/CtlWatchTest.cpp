@@ -91,7 +91,8 @@ TEST_F(CtlWatchTest, PollsAtIntervalUntilSignalThenQuits) {
         EXPECT_EQ(sent.find("quit"), sent.size() - 5);
         EXPECT_TRUE(
             std::regex_search(run.err, std::regex(kTime + " zr715ctl: polls \\d+, "
-                                                          "missing replies 0, reconnects 0, "
+                                                          "missing replies 0, stray lines 0, "
+                                                          "reconnects 0, "
                                                           "online \\d+\\.\\d s\n$")))
             << run.err;
     }
@@ -228,7 +229,8 @@ TEST_F(CtlWatchTest, StopActsWithinASecondAgainstASilentModule) {
         EXPECT_EQ(run.out, "");  // a poll cut short is no data
         EXPECT_EQ(CommandsSent(), "get_input1\nquit\n");
         if (c.exitCode == zr715ctl::kExitOk) {
-            EXPECT_NE(run.err.find("zr715ctl: polls 0, missing replies 0, reconnects 0"),
+            EXPECT_NE(run.err.find("zr715ctl: polls 0, missing replies 0, stray lines 0, "
+                                   "reconnects 0"),
                       std::string::npos)
                 << run.err;
         }
@@ -303,6 +305,67 @@ TEST_F(CtlWatchTest, OutputFileKeepsOneHeaderAndReopensOnHangup) {
                 << lines[i];
         }
     }
+}
+
+// A file never keeps half a row: one left without a line end by another program gets one before
+// the first new row, and a write that fails (here at the file-size limit, as on a full disk) is
+// cut back to the last whole row, so that the next run's rows start on a line of their own.
+TEST_F(CtlWatchTest, OutputFileNeverHoldsHalfARow) {
+    TemporaryDirectory directory;
+    const fs::path log = directory.Path() / "counters.csv";
+    const std::string leftOver = "2026-12-15T18:40:02.123Z,onl";
+    std::ofstream(log) << leftOver;
+    const std::vector<std::string> toFile = {"--csv", "watch",    "--interval",
+                                             "0.05",  "--output", log.string()};
+    SpawnedProcess first(Ctl(toFile));
+    ASSERT_TRUE(WaitForLines(log, 1 + 8));
+    first.Signal(SIGTERM);
+    EXPECT_EQ(first.Finish().exitCode, zr715ctl::kExitOk);
+    std::vector<std::string> lines = Lines(FileText(log));
+    EXPECT_EQ(lines.front(), leftOver);
+    EXPECT_TRUE(std::regex_match(lines.at(1), std::regex(kTime + ",online,1,0,0")));
+
+    // Room for the rows written so far and a row and a half more.
+    const std::size_t size = FileText(log).size();
+    SpawnOptions limited = Ctl(toFile);
+    limited.arguments.insert(limited.arguments.begin(),
+                             {"/usr/bin/prlimit", "--fsize=" + std::to_string(size + 60), "--"});
+    const ProcessOutcome run = RunProcess(limited);
+    EXPECT_EQ(run.exitCode, zr715ctl::kExitOutputFailed) << run.err;
+    EXPECT_NE(run.err.find("cannot write " + log.string()), std::string::npos) << run.err;
+    const std::string text = FileText(log);
+    EXPECT_TRUE(text.ends_with('\n'));
+    lines = Lines(text);
+    EXPECT_EQ(lines.size(), 1u + 8 + 1);
+    EXPECT_TRUE(std::regex_match(lines.back(), std::regex(kTime + ",online,1,0,0")))
+        << lines.back();
+}
+
+// A reader that takes nothing leaves watch blocked on its standard output; a stop still ends it
+// within a second, and what could not be written is said, not silently lost.
+TEST_F(CtlWatchTest, StopActsWithinASecondWhileStandardOutputTakesNothing) {
+    int pipeEnds[2];
+    ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
+    SpawnOptions options = Ctl({"watch", "--interval", "0"});
+    options.outputFd = pipeEnds[1];
+    SpawnedProcess watch(options);
+    close(pipeEnds[1]);
+    // Fills the pipe within moments, then waits for room that never comes: nothing more is sent.
+    std::size_t sent = 0;
+    const auto giveUp = Clock::now() + 10s;
+    while (Sim().Transcript().size() == 0 || Sim().Transcript().size() != sent) {
+        ASSERT_LT(Clock::now(), giveUp);
+        sent = Sim().Transcript().size();
+        std::this_thread::sleep_for(300ms);
+    }
+    const auto start = Clock::now();
+    watch.Signal(SIGTERM);
+    const ProcessOutcome run = watch.Finish();
+    EXPECT_LT(Clock::now() - start, 1s);
+    close(pipeEnds[0]);
+    EXPECT_EQ(run.exitCode, zr715ctl::kExitOk) << run.err;
+    EXPECT_TRUE(std::regex_search(run.err, std::regex(" lines not written\n"))) << run.err;
+    EXPECT_TRUE(CommandsSent().ends_with("quit\n"));
 }
 
 }  // namespace

@@ -195,7 +195,7 @@ TEST_F(ResponsivenessTest, ReplyLaterThanTheLimitNeverLandsOnALaterChannel) {
         Module().SetReplyDelay("get_input2", 1800ms);
         ClickAndWait(p, res::IDC_REFRESH);
         Module().SetReplyDelay("get_input2", 0ms);
-        EXPECT_EQ(p.GetItemText(Display(2).state), "OFF");  // no reply: shown as ever
+        EXPECT_EQ(p.GetItemText(Display(2).state), "");  // no reply: no reading
         EXPECT_EQ(p.GetItemText(Display(2).counter), "200");
         for (int channel = 3; channel <= 8; ++channel) {
             SCOPED_TRACE(channel);
@@ -210,6 +210,33 @@ TEST_F(ResponsivenessTest, ReplyLaterThanTheLimitNeverLandsOnALaterChannel) {
     });
     EXPECT_TRUE(
         ModuleReceived(kLogin + FullPollLines() + FullPollLines() + FullPollLines() + "quit\n"));
+}
+
+// Exit refuses a port text the operator typed while online: the text the box asks them to correct
+// stays in the field, selected, through every live poll that runs behind the box and after it.
+TEST_F(ResponsivenessTest, RefusedExitKeepsTheTypedPortThroughTheLivePoll) {
+    KeepLivePoll();
+    StartModule();
+    CIoPanelDlg panel;
+    const int result = RunPanel(panel, [&](CIoPanelDlg& p) {
+        Connect(p);
+        ASSERT_TRUE(p.m_bOnline);
+        TypeInto(p, res::IDC_PORT, "60a1");
+        const std::size_t pollsBefore = Occurrences(Module().Transcript(), "get_icnt8\n");
+        Click(p, res::IDC_EXIT);
+        ASSERT_TRUE(WaitUntil(
+            [&] { return Occurrences(Module().Transcript(), "get_icnt8\n") >= pollsBefore + 2; },
+            10s));
+        auto* port = qobject_cast<QLineEdit*>(p.GetDlgItem(res::IDC_PORT));
+        EXPECT_EQ(port->text(), "60a1");
+        EXPECT_EQ(port->selectedText(), "60a1");
+        EXPECT_TRUE(port->hasFocus());
+        EXPECT_TRUE(p.m_bOnline);
+        p.reject();
+    });
+    EXPECT_EQ(result, 2);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text.toStdString(), "Please enter a positive integer.");
 }
 
 // A listener whose queue of connections is full: a new connection attempt stays unanswered.

@@ -15,9 +15,10 @@ using Clock = std::chrono::steady_clock;
 using SilentModuleTest = ModuleSession;
 
 // A module that answers the login and then nothing: each of the sixteen reads of the poll
-// gives up after its second, every input reads OFF and every counter empty. The connection
-// itself is fine, so the panel counts as online and Disconnect still says goodbye.
-TEST_F(SilentModuleTest, PollEndsEmptyAfterSixteenTimeLimitsAndDisconnectStillWorks) {
+// gives up after its second, and the second of quiet after it; no reading came, so every input
+// and counter shows nothing. The connection itself is fine, so the panel counts as online and
+// Disconnect still says goodbye.
+TEST_F(SilentModuleTest, PollEndsEmptyAfterSixteenLimitsAndDisconnectStillWorks) {
     StartModule();
     for (int channel = 1; channel <= 8; ++channel) {
         Module().SetInput(channel, true);
@@ -36,12 +37,12 @@ TEST_F(SilentModuleTest, PollEndsEmptyAfterSixteenTimeLimitsAndDisconnectStillWo
         const auto start = Clock::now();
         Connect(p);
         const auto took = Clock::now() - start;
-        EXPECT_GE(took, 15s);
-        EXPECT_LT(took, 30s);
+        EXPECT_GE(took, 31s);
+        EXPECT_LT(took, 45s);
 
         for (int channel = 1; channel <= 8; ++channel) {
             SCOPED_TRACE(channel);
-            EXPECT_EQ(p.GetItemText(Display(channel).state), "OFF");
+            EXPECT_EQ(p.GetItemText(Display(channel).state), "");
             EXPECT_EQ(p.GetItemText(Display(channel).counter), "");
         }
         EXPECT_EQ(p.GetItemText(res::IDC_STATUS), "ON Line");

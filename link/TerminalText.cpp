@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "ctl/TerminalText.h"
+#include "link/TerminalText.h"
 
-namespace zr715ctl {
+namespace zr715 {
 
 std::string TerminalText(std::string_view text) {
     static constexpr char kHexDigits[] = "0123456789abcdef";
@@ -28,4 +28,4 @@ std::string TerminalText(std::string_view text) {
     return shown;
 }
 
-}  // namespace zr715ctl
+}  // namespace zr715
