@@ -8,14 +8,11 @@
 
 namespace zr715 {
 
-// Every reply line must be complete within this time, counted from the start of its read.
+// Every reply line must be complete within this time, counted from when its line has gone out.
 inline constexpr std::chrono::milliseconds kReplyTimeLimit{1000};
 // 255 bytes of reply text and the terminating NUL.
 inline constexpr std::size_t kReplyBufferSize = 256;
 inline constexpr std::size_t kReplyTextLimit = kReplyBufferSize - 1;
-// Room for a password of 62 characters, its LF and NUL. Longer passwords are sent whole all
-// the same: the link formats the line without a fixed buffer.
-inline constexpr std::size_t kPasswordLineBufferSize = 64;
 inline constexpr std::uint16_t kDefaultPort = 6000;
 inline constexpr int kFirstChannel = 1;
 inline constexpr int kLastChannel = 8;
@@ -26,11 +23,5 @@ inline constexpr char kLineEnd = '\n';
 inline constexpr std::string_view kQuitLine = "quit\n";
 // A login reply beginning with these two letters, in any case, accepts the password.
 inline constexpr std::string_view kLoginAccepted = "OK";
-
-// An input is on when the first byte of its reply is '1' ("10" too); anything else, an
-// empty reply included, means off.
-constexpr bool InputIsOn(const char* reply) {
-    return reply[0] == '1';
-}
 
 }  // namespace zr715

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "link/EventLoopDriver.h"
+#include "link/ProtocolConstants.h"
 #include "link/Session.h"
 #include "panel/FieldBindings.h"
 #include "panel/PanelCommand.h"
@@ -48,11 +49,11 @@ class CIoPanelDlg : public platform::Dialog {
     void PollChannel(int n);
 
     // The panel record, in declaration order.
-    std::string m_strCounter[8];
+    std::string m_strCounter[zr715::kChannelCount];
     std::string m_strAddress;
     std::string m_strStatus;
     std::uint32_t m_nPort;
-    std::string m_strInput[8];
+    std::string m_strInput[zr715::kChannelCount];
     std::string m_strPassword;
     QIcon m_hIcon;
     // The link to the module: the conversation from connect to goodbye, and the driver that runs

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "link/ProtocolConstants.h"
 #include "res/ResourceIds.h"
 
 // The controls of one channel column of the panel, channel 1 first. The field bindings
@@ -15,7 +16,7 @@ struct ChannelControlIds {
     int off;      // output "OFF" button
 };
 
-inline constexpr std::array<ChannelControlIds, 8> kChannelControls{{
+inline constexpr std::array<ChannelControlIds, zr715::kChannelCount> kChannelControls{{
     {res::IDC_INPUT1_STATE, res::IDC_INPUT1_COUNTER, res::IDC_CLEAR1, res::IDC_ON1, res::IDC_OFF1},
     {res::IDC_INPUT2_STATE, res::IDC_INPUT2_COUNTER, res::IDC_CLEAR2, res::IDC_ON2, res::IDC_OFF2},
     {res::IDC_INPUT3_STATE, res::IDC_INPUT3_COUNTER, res::IDC_CLEAR3, res::IDC_ON3, res::IDC_OFF3},

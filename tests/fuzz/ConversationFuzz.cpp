@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: MIT
 // Drives the conversation with arbitrary module output, cut into arbitrary pieces, and arbitrary
-// steps of a clock the fuzzer owns, and checks it against a plain line splitter. Every exchange
-// is owed one line, so exchange k's reply, whenever it arrives, must be line k of the stream (its
-// first 255 bytes), and a reply cut short must be the start of it. No reply arrives after its
-// limit.
+// steps of a clock the fuzzer owns, and checks every outcome against the rules: a reply is the
+// first whole line (its first 255 bytes) of what came after the exchange's line went out, within
+// the limit; an exchange without its line is missing, and is followed by a full limit of quiet
+// before the next line may go out.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "link/Conversation.h"
 
@@ -28,33 +28,27 @@ void Check(bool condition) {
     }
 }
 
-// The reference: every LF-ended line of the stream, cut to 255 bytes.
-std::vector<std::string> SplitLines(const std::string& stream) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end = stream.find('\n'); end != std::string::npos;
-         end = stream.find('\n', start)) {
-        lines.push_back(stream.substr(start, std::min<std::size_t>(end - start, 255)));
-        start = end + 1;
-    }
-    return lines;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
     Conversation conversation(kLimit);
     Conversation::TimePoint now{std::chrono::hours{1}};
-    std::string stream;         // every byte fed so far
-    std::size_t exchanges = 0;  // begun so far
-    Conversation::TimePoint linesOutAt{};
-    std::vector<std::string> lines;
+    std::string sinceOut;  // what came after the exchange's line went out
+    bool out = false;
+    Conversation::TimePoint outAt{};
+    std::optional<Conversation::TimePoint> quietUntil;
+    std::uint64_t strayLines = 0;
 
     while (input.remaining_bytes() > 0) {
         if (conversation.CurrentPhase() == Conversation::Phase::Idle) {
-            conversation.Begin("get_input1\n", true, now);
-            ++exchanges;
+            Check(!quietUntil || now >= *quietUntil);
+            quietUntil.reset();
+            const bool greeting = input.ConsumeBool();
+            conversation.Begin(greeting ? "" : "get_input1\n", !greeting, now);
+            out = greeting;
+            outAt = now;
+            sinceOut.clear();
         }
         switch (input.ConsumeIntegralInRange<int>(0, 3)) {
             case 0: {
@@ -62,13 +56,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const std::size_t count = input.ConsumeIntegralInRange<std::size_t>(0, left);
                 conversation.Wrote(count, now);
                 if (left > 0 && count == left) {
-                    linesOutAt = now;
+                    out = true;
+                    outAt = now;
+                    sinceOut.clear();
                 }
                 break;
             }
             case 1: {
                 const std::string piece = input.ConsumeRandomLengthString(512);
-                stream += piece;
+                if (out && conversation.CurrentPhase() == Conversation::Phase::AwaitingReply) {
+                    sinceOut += piece;
+                }
                 conversation.Received(piece, now);
                 break;
             }
@@ -81,18 +79,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 conversation.Tick(now);
                 break;
         }
+        Check(conversation.StrayLines() >= strayLines);
+        strayLines = conversation.StrayLines();
         if (std::optional<zr715::Reply> reply = conversation.TakeReply()) {
-            lines = SplitLines(stream);
-            const std::size_t index = exchanges - 1;
-            if (reply->arrived) {
-                Check(index < lines.size());
-                Check(reply->text == lines[index]);
-                Check(now - linesOutAt <= kLimit);
-            } else if (!reply->text.empty()) {
-                Check(reply->text.size() <= 255);
-                const std::string& full = index < lines.size() ? lines[index] : reply->text;
-                Check(full.compare(0, reply->text.size(), reply->text) == 0);
+            Check(reply->text.size() <= 255);
+            const std::size_t lineEnd = sinceOut.find('\n');
+            if (reply->Arrived()) {
+                Check(lineEnd != std::string::npos);
+                Check(reply->text == sinceOut.substr(0, std::min<std::size_t>(lineEnd, 255)));
+                Check(now - outAt < kLimit);
+                if (input.ConsumeBool()) {
+                    conversation.Distrust(now);
+                    quietUntil = now + kLimit;
+                }
+            } else if (!conversation.Lost()) {
+                Check(lineEnd == std::string::npos);
+                Check(sinceOut.compare(0, reply->text.size(), reply->text) == 0);
+                if (conversation.CurrentPhase() == Conversation::Phase::Quiet) {
+                    quietUntil = now + kLimit;
+                } else {
+                    Check(sinceOut.empty());  // only a greeting that never began is owed nothing
+                }
             }
+            out = false;
         }
         if (conversation.Lost()) {
             // Only a send that stalled past its limit loses a conversation fed no end of stream.

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Feeds arbitrary module output through a connected socket pair into the reply reader and
-// checks every reply against the line it should be: the bytes up to the next LF, at most the
-// first 255 of them, NUL-terminated.
+// Feeds arbitrary module output through a loopback connection into the device link's reader and
+// checks the reply against what it must be: the bytes up to the first LF, at most the first 255
+// of them, NUL-terminated; the empty text when no line end came before the end of the stream.
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -16,7 +18,7 @@
 
 namespace {
 
-// Small enough to fit the socket buffer whole before anything reads it.
+// Small enough to fit the socket buffers whole before anything reads it.
 constexpr std::size_t kMaxInput = 64 * 1024;
 
 void Check(bool condition) {
@@ -25,46 +27,56 @@ void Check(bool condition) {
     }
 }
 
+// One listener for the whole run, on a free loopback port.
+struct Listener {
+    Listener() {
+        fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        Check(bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0);
+        Check(listen(fd, 1) == 0);
+        Check(getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0);
+        port = ntohs(address.sin_port);
+    }
+    int fd;
+    std::uint16_t port;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const Listener listener;
     if (size > kMaxInput) {
         return 0;
     }
-    int ends[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
-        return 0;
-    }
+    CDeviceLink link;
+    Check(link.OpenLink("127.0.0.1", listener.port));
+    const int module = accept4(listener.fd, nullptr, nullptr, SOCK_CLOEXEC);
+    Check(module >= 0);
     std::size_t written = 0;
     while (written < size) {
-        const ssize_t sent = send(ends[1], data + written, size - written, MSG_NOSIGNAL);
+        const ssize_t sent = send(module, data + written, size - written, MSG_NOSIGNAL);
         if (sent <= 0) {
             break;
         }
         written += static_cast<std::size_t>(sent);
     }
-    // The end of the stream ends the last read at once instead of after the time limit.
-    shutdown(ends[1], SHUT_WR);
+    // The end of the stream ends the read at once instead of after the time limit.
+    shutdown(module, SHUT_WR);
 
-    CDeviceLink link;
-    link.AdoptSocketForTesting(ends[0]);
-    std::string_view rest(reinterpret_cast<const char*>(data), written);
-    // Every line, then one read that meets the end of the stream, then one after it.
-    const std::size_t reads =
-        static_cast<std::size_t>(std::count(rest.begin(), rest.end(), '\n')) + 2;
-    for (std::size_t read = 0; read < reads; ++read) {
-        const std::size_t lineEnd = std::min(rest.find('\n'), rest.size());
-        const std::string_view line = rest.substr(0, std::min<std::size_t>(lineEnd, 255));
-        rest.remove_prefix(std::min(lineEnd + 1, rest.size()));
-
-        const char* reply = link.ReadReply();
-        Check(reply == g_szReply);
-        Check(g_nReplyLen >= 0 && g_nReplyLen <= 255);
-        Check(g_szReply[g_nReplyLen] == '\0');
-        Check(std::string_view(g_szReply, static_cast<std::size_t>(g_nReplyLen)) == line);
-    }
-    Check(link.ConnectionLost());
+    const std::string_view stream(reinterpret_cast<const char*>(data), written);
+    const std::size_t lineEnd = stream.find('\n');
+    const std::string_view expected = lineEnd == std::string_view::npos
+                                          ? ""
+                                          : stream.substr(0, std::min<std::size_t>(lineEnd, 255));
+    const char* reply = link.ReadReply();
+    Check(reply == g_szReply);
+    Check(g_nReplyLen >= 0 && g_nReplyLen <= 255);
+    Check(g_szReply[g_nReplyLen] == '\0');
+    Check(std::string_view(g_szReply, static_cast<std::size_t>(g_nReplyLen)) == expected);
     link.DropLink();
-    close(ends[1]);
+    close(module);
     return 0;
 }

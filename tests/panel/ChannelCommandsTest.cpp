@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/panel/ModuleSession.h"
+#include "tests/panel/PanelModuleFixture.h"
 #include "tests/panel/PanelHarness.h"
 
 namespace commands_test {
@@ -62,7 +62,7 @@ std::vector<QString> WithChannel(std::vector<QString> screen, int channel, const
     return screen;
 }
 
-using ChannelCommandsTest = ModuleSession;
+using ChannelCommandsTest = PanelModuleFixture;
 
 // Before each press the module's input and counter of the channel change, so a poll of that
 // channel, and only of that channel, shows on the screen.

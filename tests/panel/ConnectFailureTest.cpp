@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tests/panel/MessageBoxRecorder.h"
-#include "tests/panel/ModuleSession.h"
+#include "tests/panel/PanelModuleFixture.h"
 #include "tests/panel/PanelHarness.h"
 
 namespace commands_test {
@@ -33,7 +33,7 @@ void ExpectUnchanged(const CIoPanelDlg& panel, const std::vector<QString>& scree
     EXPECT_FALSE(panel.m_link.IsOpen());
 }
 
-using ConnectFailureTest = ModuleSession;
+using ConnectFailureTest = PanelModuleFixture;
 
 TEST_F(ConnectFailureTest, NothingListeningGivesUnableToConnect) {
     StartModule();

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/panel/ModuleSession.h"
+#include "tests/panel/PanelModuleFixture.h"
 #include "tests/panel/PanelHarness.h"
 
 namespace commands_test {
@@ -31,7 +31,7 @@ class ReadBackProbe : public CIoPanelDlg {
     }
 };
 
-using ConnectPortTextTest = ModuleSession;
+using ConnectPortTextTest = PanelModuleFixture;
 
 // The read-back rejects the port and stops before the password: the password sent is the
 // one of the earlier Connect, not the one typed now.

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/panel/ModuleSession.h"
+#include "tests/panel/PanelModuleFixture.h"
 #include "tests/panel/PanelHarness.h"
 #include "tests/panel/WriteWatcher.h"
 
@@ -48,7 +48,7 @@ class DisplayWrites {
     std::vector<std::unique_ptr<WriteWatcher>> m_watchers;
 };
 
-using ConnectTest = ModuleSession;
+using ConnectTest = PanelModuleFixture;
 
 TEST_F(ConnectTest, LogsInPollsEveryChannelInOrderAndOnlyThenShowsOnLine) {
     StartModule();

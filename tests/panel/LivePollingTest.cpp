@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/panel/ModuleSession.h"
+#include "tests/panel/PanelModuleFixture.h"
 #include "tests/panel/PanelHarness.h"
 
 namespace commands_test {
@@ -43,7 +43,7 @@ bool RepeatsAtLeast(const std::string& lines, const std::string& poll, std::size
     return true;
 }
 
-using LivePollingTest = ModuleSession;
+using LivePollingTest = PanelModuleFixture;
 
 TEST_F(LivePollingTest, DisplayFollowsTheModuleEverySecondUntilDisconnect) {
     KeepLivePoll();

@@ -10,7 +10,7 @@
 #include "link/ProtocolConstants.h"
 #include "panel/PanelTexts.h"
 #include "panel/RememberedModule.h"
-#include "tests/panel/ModuleSession.h"
+#include "tests/panel/PanelModuleFixture.h"
 #include "tests/panel/PanelHarness.h"
 
 namespace commands_test {
@@ -50,7 +50,7 @@ SetupFields FieldsAtStart() {
     return fields;
 }
 
-class RememberedModuleTest : public ModuleSession {
+class RememberedModuleTest : public PanelModuleFixture {
   protected:
     void SetUp() override {
         ASSERT_TRUE(qEnvironmentVariable("XDG_CONFIG_HOME").startsWith(QDir::tempPath()))

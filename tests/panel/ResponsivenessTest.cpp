@@ -13,7 +13,7 @@
 #include <string>
 
 #include "tests/loopback/LoopbackModule.h"
-#include "tests/panel/ModuleSession.h"
+#include "tests/panel/PanelModuleFixture.h"
 #include "tests/panel/PanelHarness.h"
 #include "tests/support/LoopbackPeer.h"
 
@@ -64,7 +64,7 @@ std::size_t Occurrences(const std::string& text, const std::string& what) {
     return count;
 }
 
-using ResponsivenessTest = ModuleSession;
+using ResponsivenessTest = PanelModuleFixture;
 
 TEST_F(ResponsivenessTest, ShowsEachChannelWhileTheNextReplyIsStillOnItsWay) {
     zr715sim::SimulatorOptions options;

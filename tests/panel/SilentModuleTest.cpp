@@ -3,7 +3,7 @@
 #include <chrono>
 #include <string>
 
-#include "tests/panel/ModuleSession.h"
+#include "tests/panel/PanelModuleFixture.h"
 #include "tests/panel/PanelHarness.h"
 
 namespace commands_test {
@@ -12,7 +12,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-using SilentModuleTest = ModuleSession;
+using SilentModuleTest = PanelModuleFixture;
 
 // A module that answers the login and then nothing: each of the sixteen reads of the poll
 // gives up after its second, and the second of quiet after it; no reading came, so every input
@@ -24,7 +24,7 @@ TEST_F(SilentModuleTest, PollEndsEmptyAfterSixteenLimitsAndDisconnectStillWorks)
         Module().SetInput(channel, true);
         Module().SetCounter(channel, 9);
     }
-    const std::string session = std::string(kPassword) + "\n" + FullPollLines();
+    const std::string conversation = std::string(kPassword) + "\n" + FullPollLines();
     CIoPanelDlg panel;
     RunPanel(panel, [&](CIoPanelDlg& p) {
         Connect(p);
@@ -49,7 +49,7 @@ TEST_F(SilentModuleTest, PollEndsEmptyAfterSixteenLimitsAndDisconnectStillWorks)
         EXPECT_TRUE(p.m_bOnline);
 
         Click(p, res::IDC_DISCONNECT);
-        EXPECT_TRUE(ModuleReceived(session + "quit\n" + session + "quit\n"));
+        EXPECT_TRUE(ModuleReceived(conversation + "quit\n" + conversation + "quit\n"));
         EXPECT_EQ(p.GetItemText(res::IDC_STATUS), "OFF Line");
         EXPECT_FALSE(p.m_bOnline);
     });

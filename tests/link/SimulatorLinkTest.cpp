@@ -17,7 +17,7 @@ using zr715::Command;
 constexpr const char* kPassword = "pass word";
 
 // The link against the simulated module over loopback, the way the panel drives it.
-class SimulatorSession : public ::testing::Test {
+class SimulatorLink : public ::testing::Test {
   protected:
     void StartModule(const zr715sim::SimulatorOptions& options = {}) {
         ASSERT_TRUE(m_module.Start(options)) << m_module.Error();
@@ -35,7 +35,7 @@ class SimulatorSession : public ::testing::Test {
     CDeviceLink link;
 };
 
-TEST_F(SimulatorSession, FullConversationMatchesTheWireExactly) {
+TEST_F(SimulatorLink, FullConversationMatchesTheWireExactly) {
     StartModule();
     Module().SetInput(3, true);
     Module().SetCounter(5, 42);
@@ -63,7 +63,7 @@ TEST_F(SimulatorSession, FullConversationMatchesTheWireExactly) {
     EXPECT_FALSE(link.ConnectionLost());
 }
 
-TEST_F(SimulatorSession, WrongPasswordIsRefusedWithoutQuit) {
+TEST_F(SimulatorLink, WrongPasswordIsRefusedWithoutQuit) {
     StartModule();
     EXPECT_FALSE(link.LogIn("guess"));
     link.DropLink();
@@ -71,7 +71,7 @@ TEST_F(SimulatorSession, WrongPasswordIsRefusedWithoutQuit) {
     EXPECT_EQ(Module().Transcript(), "guess\n");
 }
 
-TEST_F(SimulatorSession, CrLfRepliesKeepTheirCarriageReturn) {
+TEST_F(SimulatorLink, CrLfRepliesKeepTheirCarriageReturn) {
     zr715sim::SimulatorOptions options;
     options.crlf = true;
     StartModule(options);
@@ -80,7 +80,7 @@ TEST_F(SimulatorSession, CrLfRepliesKeepTheirCarriageReturn) {
     EXPECT_EQ(Exchange(Command::GetCounter, 2), "42\r");
 }
 
-TEST_F(SimulatorSession, DribbledRepliesArriveWhole) {
+TEST_F(SimulatorLink, DribbledRepliesArriveWhole) {
     zr715sim::SimulatorOptions options;
     options.faults.dribble = true;
     StartModule(options);
@@ -91,7 +91,7 @@ TEST_F(SimulatorSession, DribbledRepliesArriveWhole) {
 }
 
 // Over-long replies are cut to 255 bytes and every exchange still gets its own reply promptly.
-TEST_F(SimulatorSession, OversizeRepliesStayInStep) {
+TEST_F(SimulatorLink, OversizeRepliesStayInStep) {
     StartModule();
     Module().SetInput(1, true);
     ASSERT_TRUE(link.LogIn(kPassword));
@@ -110,11 +110,11 @@ TEST_F(SimulatorSession, OversizeRepliesStayInStep) {
     }
 }
 
-class ModuleEndsSession : public SimulatorSession, public ::testing::WithParamInterface<bool> {};
+class ModuleEndsConnection : public SimulatorLink, public ::testing::WithParamInterface<bool> {};
 
 // The module ends the connection after one command: the next read returns at once and the
 // link knows the connection is gone, whether it closed or reset.
-TEST_P(ModuleEndsSession, LinkNoticesAtOnce) {
+TEST_P(ModuleEndsConnection, LinkNoticesAtOnce) {
     zr715sim::SimulatorOptions options;
     options.faults.closeAfterCommands = 1;
     options.faults.resetInsteadOfClose = GetParam();
@@ -130,7 +130,7 @@ TEST_P(ModuleEndsSession, LinkNoticesAtOnce) {
     EXPECT_FALSE(link.IsOpen());
 }
 
-INSTANTIATE_TEST_SUITE_P(CloseOrReset, ModuleEndsSession, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(CloseOrReset, ModuleEndsConnection, ::testing::Bool());
 
 }  // namespace
 }  // namespace linktest

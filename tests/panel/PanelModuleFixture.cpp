@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tests/panel/ModuleSession.h"
+#include "tests/panel/PanelModuleFixture.h"
 
 #include <QAbstractButton>
 #include <QTest>
@@ -50,22 +50,22 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds time
     return QTest::qWaitFor(done, static_cast<int>(timeout.count()));
 }
 
-void ModuleSession::StartModule(const zr715sim::SimulatorOptions& options) {
+void PanelModuleFixture::StartModule(const zr715sim::SimulatorOptions& options) {
     ASSERT_TRUE(m_module.Start(options)) << m_module.Error();
 }
 
-void ModuleSession::TypeSetup(CIoPanelDlg& panel, const std::string& password) {
+void PanelModuleFixture::TypeSetup(CIoPanelDlg& panel, const std::string& password) {
     // Every refresh writes the record's address back into its control, so the record must
     // not keep the factory address either.
     testsupport::AimPanel(panel, Port(), password, {.livePoll = m_livePoll, .intoRecord = true});
 }
 
-void ModuleSession::Connect(CIoPanelDlg& panel, const std::string& password) {
+void PanelModuleFixture::Connect(CIoPanelDlg& panel, const std::string& password) {
     TypeSetup(panel, password);
     ClickAndWait(panel, res::IDC_CONNECT);
 }
 
-::testing::AssertionResult ModuleSession::ModuleReceived(const std::string& expected) {
+::testing::AssertionResult PanelModuleFixture::ModuleReceived(const std::string& expected) {
     if (Module().WaitForTranscript([&](const std::string& seen) { return seen == expected; }, 2s)) {
         return ::testing::AssertionSuccess();
     }

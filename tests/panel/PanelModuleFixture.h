@@ -56,7 +56,7 @@ void ClickAndWait(CIoPanelDlg& panel, int controlId);
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
 
 // A simulated module on a free loopback port, and the panel set up to reach it.
-class ModuleSession : public ::testing::Test {
+class PanelModuleFixture : public ::testing::Test {
   protected:
     void StartModule(const zr715sim::SimulatorOptions& options = {});
     zr715sim::Simulator& Module() { return m_module.Sim(); }
