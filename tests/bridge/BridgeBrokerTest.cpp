@@ -150,6 +150,30 @@ TEST_F(BridgeBrokerTest, CommandWithoutReplyReportsTheMissingReply) {
     EXPECT_EQ(result["error"], "missing reply");
 }
 
+// A slow module whose poll takes longer than the interval always has a poll due; a command still
+// runs at once, between two of the poll's exchanges, instead of waiting for a gap that never
+// comes.
+TEST_F(BridgeBrokerTest, CommandsNeverStarveBehindPollsOfASlowModule) {
+    StartOneModule();
+    zr715sim::Faults slow;
+    slow.replyDelay = 70ms;  // sixteen replies: over a second a poll, against 200 ms between polls
+    Module().SetFaults(slow);
+    ASSERT_TRUE(
+        m_watcher->WaitFor(ModuleTopic(1, "state"), std::nullopt, kWait, m_watcher->Count()));
+    for (const auto& [topic, payload] : std::vector<std::pair<std::string, std::string>>{
+             {"output/3/set", "ON"}, {"counter/5/reset", ""}, {"output/3/set", "OFF"}}) {
+        SCOPED_TRACE(topic);
+        const auto start = std::chrono::steady_clock::now();
+        const Json result = RunCommand(ModuleTopic(1, topic), payload);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+        EXPECT_EQ(result["ok"], true);
+    }
+    EXPECT_FALSE(Module().Output(3));
+    // The poll goes on after the commands.
+    EXPECT_TRUE(
+        m_watcher->WaitFor(ModuleTopic(1, "state"), std::nullopt, kWait, m_watcher->Count()));
+}
+
 // Splits the module's transcript into lines.
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
