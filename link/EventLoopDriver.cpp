@@ -74,7 +74,8 @@ void EventLoopDriver::OnDeadline() {
 }
 
 // Sends what is due, then points the watcher at what the session waits for. What the session has
-// to tell is told from the loop, at once.
+// to tell is told from the loop, at once; while the program is being told (in a message box's
+// own loop, say), it takes it when that returns.
 void EventLoopDriver::Pump() {
     const bool connecting = m_session.CurrentPhase() == Session::Phase::Connecting;
     while (!connecting && !m_session.Outgoing().empty()) {
@@ -93,10 +94,11 @@ void EventLoopDriver::Pump() {
     }
     if (m_session.Closed()) {
         CloseSocket();
-        return;
+    } else {
+        m_watcher.Watch(m_hSocket, m_session.WantsBytes(),
+                        connecting || !m_session.Outgoing().empty());
     }
-    m_watcher.Watch(m_hSocket, m_session.WantsBytes(), connecting || !m_session.Outgoing().empty());
-    m_watcher.WakeAt(m_session.Deadline());
+    m_watcher.WakeAt(m_session.HasEvents() && !m_telling ? Clock::now() : m_session.Deadline());
 }
 
 void EventLoopDriver::Tell() {

@@ -92,6 +92,15 @@ TEST_F(EventLoopDriverTest, ConnectFailuresAreToldFromTheLoop) {
     }
 }
 
+// What a change of the program's own brings about is told from the loop too, even when no socket
+// event follows: an operation given to a closed session ends at once.
+TEST_F(EventLoopDriverTest, WhatAPushBringsIsToldFromTheLoop) {
+    Push(zr715::Operation::ReadChannel(1));
+    EXPECT_EQ(told, 0);
+    ASSERT_TRUE(WaitFor([&] { return finished.has_value(); }, 2s));
+    EXPECT_EQ(finished->MissingReplies(), 2);
+}
+
 // However large the line, a module that stops reading cannot hold the link beyond the limit.
 TEST_F(EventLoopDriverTest, ModuleThatNeverReadsLosesTheConnectionWithinTheLimit) {
     LoopbackPeer peer;
