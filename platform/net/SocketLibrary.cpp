@@ -3,6 +3,8 @@
 
 #include <mutex>
 
+#include "platform/net/SystemSocketLibrary.h"
+
 namespace platform {
 namespace {
 
@@ -21,16 +23,17 @@ SocketLibraryState& State() {
 
 }  // namespace
 
-bool SocketLibraryStartup(std::uint16_t /*requestedVersion*/, std::uint16_t* grantedVersion) {
+bool SocketLibraryStartup(std::uint16_t requestedVersion, std::uint16_t* grantedVersion) {
     SocketLibraryState& state = State();
     std::lock_guard lock(state.mutex);
     ++state.startCount;
-    if (state.controls.failStartup) {
+    std::uint16_t granted = 0;
+    if (state.controls.failStartup || !StartSystemSocketLibrary(requestedVersion, &granted)) {
         return false;
     }
     ++state.successfulStartCount;
     if (grantedVersion != nullptr) {
-        *grantedVersion = state.controls.grantedVersion;
+        *grantedVersion = state.controls.grantedVersion.value_or(granted);
     }
     return true;
 }
@@ -39,6 +42,7 @@ void SocketLibraryCleanup() {
     SocketLibraryState& state = State();
     std::lock_guard lock(state.mutex);
     ++state.cleanupCount;
+    CleanUpSystemSocketLibrary();
 }
 
 void SetSocketLibraryTestControls(const SocketLibraryTestControls& controls) {
