@@ -14,6 +14,13 @@ int Clamped(std::size_t size) {
     return static_cast<int>(std::min<std::size_t>(size, INT_MAX));
 }
 
+// Wine answers a reset connection's recv with 0, as for an orderly end, but still reports the
+// reset to a poll as an error; Windows itself fails the recv with WSAECONNRESET.
+bool PendingError(SocketHandle socket) {
+    WSAPOLLFD entry{socket, POLLRDNORM, 0};
+    return WSAPoll(&entry, 1, 0) == 1 && (entry.revents & POLLERR) != 0;
+}
+
 }  // namespace
 
 ReceiveResult Receive(SocketHandle socket, char* buffer, std::size_t size) {
@@ -23,7 +30,7 @@ ReceiveResult Receive(SocketHandle socket, char* buffer, std::size_t size) {
             return {ReceiveStatus::Data, static_cast<std::size_t>(received)};
         }
         if (received == 0) {
-            return {ReceiveStatus::EndOfStream};
+            return {PendingError(socket) ? ReceiveStatus::Failed : ReceiveStatus::EndOfStream};
         }
         if (!win32::LastErrorInterrupted()) {
             return {win32::LastErrorWouldBlock() ? ReceiveStatus::WouldBlock
