@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "SimulatorFixture.h"
+#include "tests/support/RunningUnderWine.h"
 
 using namespace std::chrono_literals;
 using zr715sim::Faults;
@@ -134,6 +135,9 @@ std::size_t SendUntilStalled(RawClient& client, std::chrono::milliseconds stall,
 }
 
 TEST_F(FaultTest, StopReadingAfterTheLoginStallsAWriterWellBeforeAMegabyte) {
+    if (RunningUnderWine()) {
+        GTEST_SKIP() << "Wine does not bound a socket's buffer by the size set";
+    }
     StartWith({.stopReading = true});
     auto client = LoggedIn();
     client->Send("get_input1\n");
