@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include <shellapi.h>
 #include <windows.h>
+// After windows.h, which it stands on.
+#include <shellapi.h>
 
 #include <array>
 

@@ -54,6 +54,10 @@ void ScriptedDialog::OnCommand(int controlId) {
     commands.push_back(controlId);
 }
 
+void ScriptedDialog::OnEditChanged(int controlId) {
+    edits.push_back(controlId);
+}
+
 void ScriptedDialog::OnHelp() {
     ++helpRequests;
 }

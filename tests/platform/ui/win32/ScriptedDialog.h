@@ -26,11 +26,13 @@ class ScriptedDialog : public platform::DialogWindow {
 
     int helpRequests = 0;
     std::vector<int> commands;
+    std::vector<int> edits;
 
   protected:
     bool OnInitDialog() override;
     void OnTimer(unsigned timerId) override;
     void OnCommand(int controlId) override;
+    void OnEditChanged(int controlId) override;
     void OnHelp() override;
 
   private:
