@@ -20,7 +20,7 @@ void SocketLibraryCleanup();
 
 struct SocketLibraryTestControls {
     bool failStartup = false;
-    std::optional<std::uint16_t> grantedVersion;  // none: the system's answer
+    std::optional<std::uint16_t> grantedVersion = std::nullopt;  // none: the system's answer
 };
 
 void SetSocketLibraryTestControls(const SocketLibraryTestControls& controls);
