@@ -15,7 +15,8 @@ inline constexpr std::uint16_t kSocketLibraryVersion11 = 0x0101;
 // can make it fail without asking the system, or report another granted version.
 bool SocketLibraryStartup(std::uint16_t requestedVersion, std::uint16_t* grantedVersion);
 
-// Balances one successful start (WSACleanup under Winsock). Counts every call.
+// Balances one successful start: WSACleanup under Winsock, while a start that reached the system
+// is left to balance. Counts every call.
 void SocketLibraryCleanup();
 
 struct SocketLibraryTestControls {
