@@ -4,7 +4,9 @@
 # checks, position-independent executables, and relocations made read-only at start
 # (relro with bind-now). Spelled out here so that every compiler and every build gets them.
 option(QUORVEL_HARDENING "Build with the distribution's hardening flags" ON)
-if(NOT QUORVEL_HARDENING)
+# These are ELF flags; the Windows linker already marks its programs for address-space layout
+# randomisation and no-execute data by default.
+if(NOT QUORVEL_HARDENING OR WIN32)
   return()
 endif()
 

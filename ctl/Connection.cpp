@@ -7,9 +7,9 @@
 
 namespace zr715ctl {
 
-Connection::Connection(std::chrono::milliseconds replyLimit, int interruptFd)
+Connection::Connection(std::chrono::milliseconds replyLimit, platform::SocketHandle interrupt)
     : m_link(replyLimit, zr715::ReplyCheck::Shape) {
-    m_link.SetInterrupt(interruptFd);
+    m_link.SetInterrupt(interrupt);
 }
 
 Connection::Start Connection::Open(const std::string& address, unsigned port,

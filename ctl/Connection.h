@@ -17,7 +17,7 @@ class Connection {
   public:
     enum class Start { LoggedIn, CannotConnect, LoginRefused, NoLoginAnswer, Interrupted };
 
-    Connection(std::chrono::milliseconds replyLimit, int interruptFd);
+    Connection(std::chrono::milliseconds replyLimit, platform::SocketHandle interrupt);
     void SetTrace(zr715::Session::TraceFunction trace) { m_link.SetTrace(std::move(trace)); }
 
     // Resolves `address` (see zr715::ResolveAddress), connects and runs the login, after the

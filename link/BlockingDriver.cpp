@@ -20,7 +20,7 @@ BlockingDriver::~BlockingDriver() {
 }
 
 bool BlockingDriver::Interrupted() const {
-    return platform::HasInput(m_interruptFd);
+    return platform::HasInput(m_interrupt);
 }
 
 void BlockingDriver::Connect(const std::string& address, std::uint16_t port) {
@@ -61,7 +61,7 @@ void BlockingDriver::RunUntil(const std::function<bool()>& done) {
             m_session.CurrentPhase() == Session::Phase::Connecting || !m_session.Outgoing().empty();
         const platform::WaitOutcome waited = platform::WaitUntilReadyUnlessInterrupted(
             m_hSocket, sending ? platform::Readiness::Writable : platform::Readiness::Readable,
-            *deadline, m_interruptFd);
+            *deadline, m_interrupt);
         if (waited == platform::WaitOutcome::Interrupted) {
             break;
         }

@@ -19,9 +19,10 @@ class BlockingDriver {
     BlockingDriver(const BlockingDriver&) = delete;
     BlockingDriver& operator=(const BlockingDriver&) = delete;
 
-    // From now on every wait also ends once `fd` has bytes to read (the read end of a pipe that a
-    // signal handler writes to, say); nothing is read from it. -1: nothing interrupts.
-    void SetInterrupt(int fd) { m_interruptFd = fd; }
+    // From now on every wait also ends once `interrupt` has bytes to read (a WakeChannel's wait
+    // handle that a stop signal notifies, say); nothing is read from it. kNoSocket: nothing
+    // interrupts.
+    void SetInterrupt(platform::SocketHandle interrupt) { m_interrupt = interrupt; }
     bool Interrupted() const;
 
     // Opens the session and connects to `address` (the classic parser: no host names) on `port`;
@@ -39,7 +40,7 @@ class BlockingDriver {
 
     Session& m_session;
     platform::SocketHandle m_hSocket = platform::kNoSocket;
-    int m_interruptFd = -1;
+    platform::SocketHandle m_interrupt = platform::kNoSocket;
 };
 
 }  // namespace zr715

@@ -55,10 +55,10 @@ class CDeviceLink {
     // unfinished, its replies missing.
     void Run(zr715::Operation& operation);
 
-    // From now on every wait of the link also ends once `fd` has bytes to read (the read end of a
-    // pipe that a signal handler writes to, say); the link never reads them. -1, the default:
-    // nothing interrupts.
-    void SetInterrupt(int fd) { m_driver.SetInterrupt(fd); }
+    // From now on every wait of the link also ends once `interrupt` has bytes to read (a
+    // WakeChannel's wait handle that a stop signal notifies, say); the link never reads them.
+    // kNoSocket, the default: nothing interrupts.
+    void SetInterrupt(platform::SocketHandle interrupt) { m_driver.SetInterrupt(interrupt); }
     bool Interrupted() const { return m_driver.Interrupted(); }
 
     // Sends "quit\n" once logged in on a live connection (after the rest of a line half sent),

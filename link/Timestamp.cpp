@@ -1,24 +1,26 @@
 // SPDX-License-Identifier: MIT
 #include "link/Timestamp.h"
 
-#include <ctime>
-#include <iomanip>
-#include <sstream>
+#include <cstdio>
 
 namespace zr715 {
 
+// The calendar of <chrono>, not the C library's gmtime: the same on every system, instants
+// before 1970 included.
 std::string IsoUtcTimestamp(std::chrono::system_clock::time_point when) {
     using namespace std::chrono;
-    const auto sinceEpoch = duration_cast<milliseconds>(when.time_since_epoch());
-    // Floor, so that instants before 1970 still get a millisecond part in 0..999.
-    const auto wholeSeconds = floor<seconds>(sinceEpoch);
-    const std::time_t seconds = static_cast<std::time_t>(wholeSeconds.count());
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    std::ostringstream text;
-    text << std::put_time(&utc, "%Y-%m-%dT%H:%M:%S") << '.' << std::setw(3) << std::setfill('0')
-         << (sinceEpoch - wholeSeconds).count() << 'Z';
-    return text.str();
+    const auto instant = floor<milliseconds>(when);
+    const auto day = floor<days>(instant);
+    const year_month_day date(day);
+    const hh_mm_ss time(instant - day);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ",
+                  static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                  static_cast<unsigned>(date.day()), static_cast<int>(time.hours().count()),
+                  static_cast<int>(time.minutes().count()),
+                  static_cast<int>(time.seconds().count()),
+                  static_cast<int>(time.subseconds().count()));
+    return text;
 }
 
 }  // namespace zr715

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "sim/ClientConnection.h"
 
-#include <poll.h>
-#include <sys/socket.h>
-
 #include <array>
-#include <cerrno>
 
+#include "platform/net/SocketIo.h"
+#include "platform/net/SocketOptions.h"
+#include "platform/net/SocketPoll.h"
 #include "sim/CommandInterpreter.h"
 #include "sim/ModuleProtocol.h"
 
@@ -20,7 +19,8 @@ constexpr int kReadsPerEvent = 4;
 constexpr int kNotReadingReceiveBuffer = 4096;
 }  // namespace
 
-ClientConnection::ClientConnection(UniqueFd socket, SessionContext context, Clock::time_point now)
+ClientConnection::ClientConnection(UniqueSocket socket, SessionContext context,
+                                   Clock::time_point now)
     : m_socket(std::move(socket)), m_context(context), m_index(context.transcript.AddConnection()) {
     const Faults faults = m_context.settings.CurrentFaults();
     if (!faults.noGreeting) {
@@ -31,16 +31,16 @@ ClientConnection::ClientConnection(UniqueFd socket, SessionContext context, Cloc
     }
 }
 
-short ClientConnection::PollEvents() const {
+unsigned ClientConnection::PollEvents() const {
     if (m_phase == Phase::Finished) {
         return 0;
     }
-    short events = m_inputEnded ? 0 : POLLIN;
+    unsigned events = m_inputEnded ? 0u : unsigned{platform::kPollReadable};
     if (m_phase == Phase::NotReading) {
-        events = POLLRDHUP;
+        events = platform::kPollHangUp;
     }
     if (m_output.Blocked()) {
-        events |= POLLOUT;
+        events |= platform::kPollWritable;
     }
     return events;
 }
@@ -60,14 +60,13 @@ void ClientConnection::OnReadable(Clock::time_point now) {
     }
     std::array<char, kReadChunk> buffer;
     for (int reads = 0; reads < kReadsPerEvent && m_phase != Phase::Finished; ++reads) {
-        const ssize_t received = ::recv(Fd(), buffer.data(), buffer.size(), MSG_DONTWAIT);
-        if (received < 0 && errno == EINTR) {
-            continue;
-        }
-        if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        const platform::ReceiveResult received =
+            platform::Receive(Socket(), buffer.data(), buffer.size());
+        if (received.status == platform::ReceiveStatus::WouldBlock) {
             return;
         }
-        if (received == 0 && m_phase != Phase::Draining && !m_output.Empty()) {
+        if (received.status == platform::ReceiveStatus::EndOfStream && m_phase != Phase::Draining &&
+            !m_output.Empty()) {
             // The client stopped sending but may still read: answer what it asked first.
             m_inputEnded = true;
             if (m_phase != Phase::Ending) {
@@ -76,11 +75,11 @@ void ClientConnection::OnReadable(Clock::time_point now) {
             }
             return;
         }
-        if (received <= 0) {
+        if (received.status != platform::ReceiveStatus::Data) {
             Finish();
             return;
         }
-        const std::string_view bytes(buffer.data(), static_cast<std::size_t>(received));
+        const std::string_view bytes(buffer.data(), received.count);
         m_context.transcript.Record(m_index, bytes);
         m_lines.Feed(bytes,
                      [&](const std::string& line, bool overLong) { OnLine(line, overLong, now); });
@@ -104,8 +103,7 @@ void ClientConnection::OnLine(const std::string& line, bool overLong, Clock::tim
 void ClientConnection::StopReading() {
     m_phase = Phase::NotReading;
     // Unread bytes then fill the small buffer at once and the client's sends stall.
-    ::setsockopt(Fd(), SOL_SOCKET, SO_RCVBUF, &kNotReadingReceiveBuffer,
-                 sizeof kNotReadingReceiveBuffer);
+    platform::SetReceiveBufferSize(Socket(), kNotReadingReceiveBuffer);
 }
 
 void ClientConnection::OnCommand(const std::string& line, bool overLong, Clock::time_point now) {
@@ -154,7 +152,7 @@ void ClientConnection::Queue(std::string bytes, Clock::time_point due, Clock::du
     }
     // Whatever the socket takes now leaves the queue; a client that lets the rest pile up
     // does not read, and keeping all of it for it could exhaust memory.
-    if (!m_output.WriteDue(Fd(), now)) {
+    if (!m_output.WriteDue(Socket(), now)) {
         Finish();
     } else if (m_output.Footprint() > kMaxPendingOutput) {
         CloseNow(CloseKind::Reset, now);
@@ -179,7 +177,7 @@ void ClientConnection::Service(Clock::time_point now) {
         }
         return;
     }
-    if (!m_output.WriteDue(Fd(), now)) {
+    if (!m_output.WriteDue(Socket(), now)) {
         Finish();
         return;
     }
@@ -199,7 +197,7 @@ void ClientConnection::Close(CloseKind kind, Clock::time_point now) {
     if (!IsOpen()) {
         return;
     }
-    if (kind == CloseKind::Graceful && !m_output.WriteDue(Fd(), now)) {
+    if (kind == CloseKind::Graceful && !m_output.WriteDue(Socket(), now)) {
         Finish();
         return;
     }
@@ -213,8 +211,7 @@ bool ClientConnection::IsOpen() const {
 void ClientConnection::CloseNow(CloseKind kind, Clock::time_point now) {
     m_output.Clear();
     if (kind == CloseKind::Reset) {
-        const linger abortive{1, 0};
-        ::setsockopt(Fd(), SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+        platform::CloseWithReset(Socket());
         Finish();
         return;
     }
@@ -223,7 +220,7 @@ void ClientConnection::CloseNow(CloseKind kind, Clock::time_point now) {
         return;
     }
     // FIN now, but keep reading a little: closing with unread input would send a reset.
-    ::shutdown(Fd(), SHUT_WR);
+    platform::StopSending(Socket());
     m_phase = Phase::Draining;
     m_drainDeadline = now + kCloseDrainTime;
 }

@@ -10,7 +10,7 @@
 #include "sim/OutgoingQueue.h"
 #include "sim/SessionSettings.h"
 #include "sim/TranscriptLog.h"
-#include "sim/UniqueFd.h"
+#include "sim/UniqueSocket.h"
 
 namespace zr715sim {
 
@@ -30,10 +30,11 @@ class ClientConnection {
     using Clock = std::chrono::steady_clock;
 
     // Queues the greeting.
-    ClientConnection(UniqueFd socket, SessionContext context, Clock::time_point now);
+    ClientConnection(UniqueSocket socket, SessionContext context, Clock::time_point now);
 
-    int Fd() const { return m_socket.Get(); }
-    short PollEvents() const;
+    platform::SocketHandle Socket() const { return m_socket.Get(); }
+    // What to wait for on the socket: platform::PollEvent bits.
+    unsigned PollEvents() const;
     std::optional<Clock::time_point> NextDeadline() const;
     // The socket is readable, or the client hung up or failed.
     void OnReadable(Clock::time_point now);
@@ -71,7 +72,7 @@ class ClientConnection {
     void CloseNow(CloseKind kind, Clock::time_point now);
     void Finish();
 
-    UniqueFd m_socket;
+    UniqueSocket m_socket;
     SessionContext m_context;
     std::size_t m_index;
     Phase m_phase = Phase::AwaitingPassword;

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "sim/OutgoingQueue.h"
 
-#include <sys/socket.h>
-
 #include <algorithm>
-#include <cerrno>
+
+#include "platform/net/SocketIo.h"
 
 namespace zr715sim {
 
@@ -19,26 +18,23 @@ void OutgoingQueue::Push(std::string bytes, Clock::time_point due, Clock::durati
     m_pieces.push_back({std::move(bytes), 0, due, pace});
 }
 
-bool OutgoingQueue::WriteDue(int fd, Clock::time_point now) {
+bool OutgoingQueue::WriteDue(platform::SocketHandle socket, Clock::time_point now) {
     m_blocked = false;
     while (!m_pieces.empty() && m_pieces.front().due <= now) {
         Piece& piece = m_pieces.front();
         const bool paced = piece.pace > Clock::duration::zero();
         const std::size_t length = paced ? 1 : piece.bytes.size() - piece.sent;
-        const ssize_t written =
-            ::send(fd, piece.bytes.data() + piece.sent, length, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            if (errno == EAGAIN || errno == EWOULDBLOCK) {
-                m_blocked = true;
-                return true;
-            }
+        const platform::IoResult sent =
+            platform::SendSome(socket, std::string_view(piece.bytes).substr(piece.sent, length));
+        if (sent.status == platform::IoStatus::WouldBlock) {
+            m_blocked = true;
+            return true;
+        }
+        if (sent.status == platform::IoStatus::Ended) {
             return false;
         }
-        piece.sent += static_cast<std::size_t>(written);
-        m_pendingBytes -= static_cast<std::size_t>(written);
+        piece.sent += sent.count;
+        m_pendingBytes -= sent.count;
         const bool done = piece.sent == piece.bytes.size();
         if (!done && !paced) {
             m_blocked = true;

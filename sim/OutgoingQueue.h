@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/net/SocketHandle.h"
+
 namespace zr715sim {
 
 // Bytes waiting to go out on one non-blocking socket, each piece at its own time, in order.
@@ -17,7 +19,7 @@ class OutgoingQueue {
     // With a `pace`, they go one byte per send with that pause before each next byte.
     void Push(std::string bytes, Clock::time_point due, Clock::duration pace = {});
     // Sends what is due. Returns false when the socket failed.
-    bool WriteDue(int fd, Clock::time_point now);
+    bool WriteDue(platform::SocketHandle socket, Clock::time_point now);
     // When the next piece is due; nullopt when nothing waits or the socket must drain first.
     std::optional<Clock::time_point> NextDue() const;
     bool Blocked() const { return m_blocked; }

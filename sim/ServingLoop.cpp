@@ -1,17 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "sim/ServingLoop.h"
 
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
+#include "platform/net/SocketOptions.h"
+#include "platform/net/SocketPoll.h"
+#include "platform/net/TcpListen.h"
 #include "sim/ModuleProtocol.h"
 
 namespace zr715sim {
@@ -24,7 +18,7 @@ constexpr std::chrono::milliseconds kAcceptPause{100};
 constexpr int kSendBuffer = 16 * 1024;
 }  // namespace
 
-ServingLoop::ServingLoop(UniqueFd listener, SessionContext context, bool demo)
+ServingLoop::ServingLoop(UniqueSocket listener, SessionContext context, bool demo)
     : m_listener(std::move(listener)), m_context(context), m_demo(demo) {}
 
 ServingLoop::~ServingLoop() {
@@ -36,22 +30,19 @@ void ServingLoop::Stop() {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
     }
-    Wake();
+    m_wake.Notify();
     if (m_thread.joinable()) {
         m_thread.join();
     }
 }
 
 bool ServingLoop::Start(std::string* error) {
-    int fds[2];
-    if (::pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) {
+    if (!m_wake.Valid()) {
         if (error) {
-            *error = std::string("pipe: ") + std::strerror(errno);
+            *error = "cannot make the serving thread's wake-up channel";
         }
         return false;
     }
-    m_wakeRead = UniqueFd(fds[0]);
-    m_wakeWrite = UniqueFd(fds[1]);
     m_nextDemoTick = Clock::now() + kDemoTick;
     m_running = true;
     m_thread = std::thread([this] { Run(); });
@@ -65,7 +56,7 @@ void ServingLoop::Post(Request request, std::string bytes) {
     }
     m_requests.push_back({request, std::move(bytes)});
     const std::uint64_t ticket = ++m_posted;
-    Wake();
+    m_wake.Notify();
     m_changed.wait(lock, [&] { return m_handled >= ticket || !m_running; });
 }
 
@@ -74,21 +65,8 @@ bool ServingLoop::WaitForOpenConnectionCount(int count, std::chrono::millisecond
     return m_changed.wait_for(lock, timeout, [&] { return m_open.load() == count; });
 }
 
-void ServingLoop::Wake() {
-    if (m_wakeWrite.Valid()) {
-        const char byte = 1;
-        [[maybe_unused]] const ssize_t ignored = ::write(m_wakeWrite.Get(), &byte, 1);
-    }
-}
-
-void ServingLoop::DrainWakePipe() {
-    char buffer[64];
-    while (::read(m_wakeRead.Get(), buffer, sizeof buffer) > 0) {
-    }
-}
-
 void ServingLoop::Run() {
-    std::vector<pollfd> fds;
+    std::vector<platform::PollEntry> waiting;
     for (;;) {
         {
             std::lock_guard lock(m_mutex);
@@ -96,27 +74,29 @@ void ServingLoop::Run() {
                 break;
             }
         }
-        fds.clear();
-        fds.push_back({m_wakeRead.Get(), POLLIN, 0});
-        // A negative descriptor is skipped by poll(): a pending connection it cannot take
-        // would otherwise wake it again at once.
-        fds.push_back({m_acceptPausedUntil ? -1 : m_listener.Get(), POLLIN, 0});
+        waiting.clear();
+        waiting.push_back({m_wake.WaitHandle(), platform::kPollReadable});
+        // A skipped listener: a pending connection it cannot take would otherwise wake the loop
+        // again at once.
+        waiting.push_back({m_acceptPausedUntil ? platform::kNoSocket : m_listener.Get(),
+                           platform::kPollReadable});
         for (const auto& connection : m_connections) {
-            fds.push_back({connection->Fd(), connection->PollEvents(), 0});
+            waiting.push_back({connection->Socket(), connection->PollEvents()});
         }
-        const int ready = ::poll(fds.data(), fds.size(), PollTimeout(Clock::now()));
-        if (ready < 0 && errno != EINTR) {
+        const int ready = platform::PollSockets(waiting, PollTimeout(Clock::now()));
+        if (ready < 0) {
             break;
         }
         const Clock::time_point now = Clock::now();
+        constexpr unsigned kEnded = platform::kPollHangUp | platform::kPollError;
         if (ready > 0) {
             for (std::size_t i = 0; i < m_connections.size(); ++i) {
-                if (fds[i + 2].revents & (POLLIN | POLLRDHUP | POLLHUP | POLLERR)) {
+                if (waiting[i + 2].happened & (platform::kPollReadable | kEnded)) {
                     m_connections[i]->OnReadable(now);
                 }
             }
-            if (fds[0].revents & POLLIN) {
-                DrainWakePipe();
+            if (waiting[0].happened != 0) {
+                m_wake.Drain();
             }
         }
         for (const auto& connection : m_connections) {
@@ -125,7 +105,7 @@ void ServingLoop::Run() {
         const std::size_t ended =
             std::erase_if(m_connections, [](const auto& c) { return c->Finished(); });
         HandleRequests(now);
-        if (Accepting(now, ended) && ready > 0 && (fds[1].revents & POLLIN)) {
+        if (Accepting(now, ended) && ready > 0 && waiting[1].happened != 0) {
             AcceptClients(now);
         }
         while (m_demo && now >= m_nextDemoTick) {
@@ -174,21 +154,18 @@ void ServingLoop::HandleRequests(Clock::time_point now) {
 
 void ServingLoop::AcceptClients(Clock::time_point now) {
     for (;;) {
-        const int fd = ::accept4(m_listener.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0) {
-            if (errno == EINTR || errno == ECONNABORTED) {
-                continue;
-            }
-            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+        const platform::AcceptResult accepted = platform::AcceptConnection(m_listener.Get());
+        if (accepted.status != platform::AcceptStatus::Accepted) {
+            if (accepted.status == platform::AcceptStatus::OutOfResources) {
                 m_acceptPausedUntil = now + kAcceptPause;
             }
             return;
         }
         // Every reply, and every dribbled byte, leaves in a segment of its own.
-        const int on = 1;
-        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &kSendBuffer, sizeof kSendBuffer);
-        m_connections.push_back(std::make_unique<ClientConnection>(UniqueFd(fd), m_context, now));
+        platform::SendWithoutDelay(accepted.socket);
+        platform::SetSendBufferSize(accepted.socket, kSendBuffer);
+        m_connections.push_back(
+            std::make_unique<ClientConnection>(UniqueSocket(accepted.socket), m_context, now));
         m_connections.back()->Service(now);
     }
 }
@@ -208,7 +185,7 @@ void ServingLoop::PublishCounts() {
     m_changed.notify_all();
 }
 
-int ServingLoop::PollTimeout(Clock::time_point now) const {
+std::chrono::milliseconds ServingLoop::PollTimeout(Clock::time_point now) const {
     std::optional<Clock::time_point> earliest;
     if (m_demo) {
         earliest = m_nextDemoTick;
@@ -223,13 +200,12 @@ int ServingLoop::PollTimeout(Clock::time_point now) const {
         }
     }
     if (!earliest) {
-        return -1;
+        return std::chrono::milliseconds{-1};
     }
     if (*earliest <= now) {
-        return 0;
+        return std::chrono::milliseconds::zero();
     }
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*earliest - now);
-    return static_cast<int>(wait.count());
+    return std::chrono::ceil<std::chrono::milliseconds>(*earliest - now);
 }
 
 }  // namespace zr715sim

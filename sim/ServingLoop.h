@@ -13,19 +13,20 @@
 #include <thread>
 #include <vector>
 
+#include "platform/net/WakeChannel.h"
 #include "sim/ClientConnection.h"
-#include "sim/UniqueFd.h"
+#include "sim/UniqueSocket.h"
 
 namespace zr715sim {
 
-// The serving thread: one poll() loop over the listening socket, every client socket and a
-// wake-up pipe, with deadlines for delayed replies, closes in progress and the demo.
+// The serving thread: one wait over the listening socket, every client socket and a
+// wake-up channel, with deadlines for delayed replies, closes in progress and the demo.
 // Other threads reach the sockets only through Post(), which the loop carries out.
 class ServingLoop {
   public:
     using Clock = std::chrono::steady_clock;
 
-    ServingLoop(UniqueFd listener, SessionContext context, bool demo);
+    ServingLoop(UniqueSocket listener, SessionContext context, bool demo);
     ~ServingLoop();  // Stop()
     ServingLoop(const ServingLoop&) = delete;
     ServingLoop& operator=(const ServingLoop&) = delete;
@@ -48,17 +49,15 @@ class ServingLoop {
     };
 
     void Run();
-    void Wake();
-    void DrainWakePipe();
     void HandleRequests(Clock::time_point now);
     void AcceptClients(Clock::time_point now);
     bool Accepting(Clock::time_point now, std::size_t ended);
     void PublishCounts();
-    int PollTimeout(Clock::time_point now) const;
+    // How long the wait may last: negative when nothing is due.
+    std::chrono::milliseconds PollTimeout(Clock::time_point now) const;
 
-    UniqueFd m_listener;
-    UniqueFd m_wakeRead;
-    UniqueFd m_wakeWrite;
+    UniqueSocket m_listener;
+    platform::WakeChannel m_wake;
     SessionContext m_context;
     const bool m_demo;
     Clock::time_point m_nextDemoTick;

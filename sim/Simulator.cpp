@@ -27,7 +27,7 @@ bool Simulator::Start(std::string* error) {
         return false;
     }
     std::uint16_t boundPort = 0;
-    UniqueFd listener =
+    UniqueSocket listener =
         OpenListeningSocket(m_options.listenAddress, m_options.port, &boundPort, error);
     if (!listener.Valid()) {
         return false;

@@ -3,53 +3,53 @@
 // hardware and for scripts.
 #include <CLI/CLI.hpp>
 
-#include <pthread.h>
-
-#include <csignal>
-#include <cstdio>
 #include <iostream>
-#include <random>
+#include <optional>
 #include <string>
 
 #include "QuorvelVersion.h"
 #include "platform/net/DescriptorLimit.h"
+#include "sim/PasswordChoice.h"
 #include "sim/Simulator.h"
+#include "sim/StopRequest.h"
 
 namespace {
 
-constexpr std::size_t kGeneratedPasswordLength = 6;
 constexpr int kBadArguments = 2;  // exit status
 
-std::string RandomPassword() {
-    static constexpr std::string_view kAlphabet = "abcdefghijkmnpqrstuvwxyz23456789";
-    std::random_device entropy;
-    std::uniform_int_distribution<std::size_t> pick(0, kAlphabet.size() - 1);
-    std::string password;
-    for (std::size_t i = 0; i < kGeneratedPasswordLength; ++i) {
-        password += kAlphabet[pick(entropy)];
-    }
-    return password;
-}
+// What the command line says beside the simulator's own options.
+struct CommandLine {
+    bool staticInputs = false;
+    int replyDelayMs = 0;
+    std::optional<std::string> password;
+    std::optional<std::string> passwordFile;
+};
 
-void AddOptions(CLI::App& app, zr715sim::SimulatorOptions& options, bool& staticInputs,
-                int& replyDelayMs) {
+void AddOptions(CLI::App& app, zr715sim::SimulatorOptions& options, CommandLine& line) {
     zr715sim::Faults& faults = options.faults;
     app.add_option("--port", options.port, "TCP port to listen on (0: any free port)")
         ->type_name("N")
         ->capture_default_str();
-    app.add_option("--password", options.password,
-                   "password the login must match (default: a random one, printed at start)");
+    CLI::Option* password = app.add_option(
+        "--password", line.password,
+        std::string("password the login must match; else the first line of --password-file, "
+                    "else the environment variable ") +
+            zr715sim::kPasswordVariable + ", else a random one, printed at start");
+    app.add_option("--password-file", line.passwordFile,
+                   "file whose first line is the password the login must match")
+        ->type_name("FILE")
+        ->excludes(password);
     app.add_flag("--crlf", options.crlf, "end replies with CR LF instead of LF");
     app.add_option("--listen", options.listenAddress, "IPv4 address to listen on")
         ->check(CLI::ValidIPV4)
         ->type_name("ADDRESS")
         ->capture_default_str();
-    app.add_flag("--static", staticInputs,
+    app.add_flag("--static", line.staticInputs,
                  "inputs stay as they are (no demo: by default input n "
                  "toggles every n seconds and its counter counts)");
     app.add_flag("--no-greeting", faults.noGreeting, "fault: send no greeting line");
     app.add_flag("--two-line-greeting", faults.twoLineGreeting, "fault: greet with two lines");
-    app.add_option("--reply-delay-ms", replyDelayMs,
+    app.add_option("--reply-delay-ms", line.replyDelayMs,
                    "fault: wait this many milliseconds before every reply, greeting included")
         ->check(CLI::NonNegativeNumber);
     app.add_flag("--silent-after-login", faults.silentAfterLogin,
@@ -72,9 +72,8 @@ void AddOptions(CLI::App& app, zr715sim::SimulatorOptions& options, bool& static
 int main(int argc, char** argv) {
     CLI::App app{"zr715-sim: a simulated ZR715 I/O module speaking its TCP line protocol"};
     zr715sim::SimulatorOptions options;
-    bool staticInputs = false;
-    int replyDelayMs = 0;
-    AddOptions(app, options, staticInputs, replyDelayMs);
+    CommandLine line;
+    AddOptions(app, options, line);
     app.set_version_flag("--version", std::string("zr715-sim ") + quorvel::kVersion);
     try {
         app.parse(argc, argv);
@@ -84,33 +83,21 @@ int main(int argc, char** argv) {
         return app.exit(error) == 0 ? 0 : kBadArguments;
     }
 
-    if (options.password.find_first_of("\r\n") != std::string::npos) {
-        std::cerr << "zr715-sim: the password cannot hold a line break\n";
+    std::string error;
+    const std::optional<zr715sim::PasswordChoice> password =
+        zr715sim::ChoosePassword(line.password, line.passwordFile, &error);
+    if (!password) {
+        std::cerr << "zr715-sim: " << error << '\n';
         return kBadArguments;
     }
-    if (options.password.empty() && app.count("--password") == 0) {
-        options.password = RandomPassword();
-    }
-    options.demo = !staticInputs;
+    options.password = password->password;
+    options.demo = !line.staticInputs;
     // Nobody can read a transcript from here, and a long run must not grow with every session.
     options.recordTranscript = false;
-    options.faults.replyDelay = std::chrono::milliseconds{replyDelayMs};
+    options.faults.replyDelay = std::chrono::milliseconds{line.replyDelayMs};
 
-    // A client that vanishes must not end the process; SIGINT and SIGTERM are taken by
-    // sigwait below, so every thread started from here on has them blocked.
-    std::signal(SIGPIPE, SIG_IGN);
-    // A shell starts background jobs with SIGINT ignored, and an ignored signal never
-    // reaches sigwait; "kill -INT" must stop the simulator all the same.
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-
+    zr715sim::CatchStopRequests();
     // Every client takes a descriptor.
-    std::string error;
     platform::RaiseDescriptorLimit(&error);
     if (!error.empty()) {
         std::cerr << "zr715-sim: cannot raise the descriptor limit: " << error << '\n';
@@ -120,11 +107,14 @@ int main(int argc, char** argv) {
         std::cerr << "zr715-sim: " << error << '\n';
         return 1;
     }
-    std::cout << "zr715-sim listening on " << options.listenAddress << ':' << simulator.Port()
-              << ", password: " << options.password << std::endl;
+    // A password given to it is not repeated where others may read it.
+    std::cout << "zr715-sim listening on " << options.listenAddress << ':' << simulator.Port();
+    if (password->madeUp) {
+        std::cout << ", password: " << password->password;
+    }
+    std::cout << std::endl;
 
-    int received = 0;
-    sigwait(&stopSignals, &received);
+    zr715sim::WaitForStopRequest();
     simulator.Stop();
     return 0;
 }

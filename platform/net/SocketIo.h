@@ -24,6 +24,15 @@ struct IoResult {
 IoResult ReceiveSome(SocketHandle socket, char* buffer, std::size_t size);
 IoResult SendSome(SocketHandle socket, std::string_view bytes);
 
+// ReceiveSome, telling the peer's orderly end of its stream from a failed connection: a server
+// still answers a client that has only stopped sending.
+enum class ReceiveStatus { Data, WouldBlock, EndOfStream, Failed };
+struct ReceiveResult {
+    ReceiveStatus status;
+    std::size_t count = 0;
+};
+ReceiveResult Receive(SocketHandle socket, char* buffer, std::size_t size);
+
 enum class Readiness { Readable, Writable };
 
 // Waits until the socket is ready or `deadline` has come; a signal does not cut the wait
@@ -33,17 +42,19 @@ bool WaitUntilReady(SocketHandle socket, Readiness readiness,
 
 enum class WaitOutcome { Ready, TimedOut, Interrupted };
 
-// As WaitUntilReady, and ends early, Interrupted, once `interruptFd` has bytes to read (the read
-// end of a pipe that a signal handler writes to, say); nothing is read from it. -1: no such fd.
-// Interrupted wins when both are ready.
+// As WaitUntilReady, and ends early, Interrupted, once `interrupt` has bytes to read; nothing is
+// read from it. It is a WakeChannel's WaitHandle(), or on POSIX systems any descriptor (the read
+// end of a pipe that a signal handler writes to, say); under Winsock it must be a socket.
+// kNoSocket: nothing interrupts. Interrupted wins when both are ready.
 WaitOutcome WaitUntilReadyUnlessInterrupted(SocketHandle socket, Readiness readiness,
                                             std::chrono::steady_clock::time_point deadline,
-                                            int interruptFd);
+                                            SocketHandle interrupt);
 
-// `fd` has bytes to read (or its writers are gone), checked without waiting; false for -1.
-bool HasInput(int fd);
+// `handle` (an interrupt as above) has bytes to read, or its writers are gone, checked without
+// waiting; false for kNoSocket.
+bool HasInput(SocketHandle handle);
 
-// Closes the socket, retrying nothing: after close the descriptor is gone whatever it returned.
+// Closes the socket, retrying nothing: after close the handle is gone whatever it returned.
 void CloseSocket(SocketHandle socket);
 
 }  // namespace platform

@@ -3,6 +3,8 @@
 
 #include <mutex>
 
+#include "platform/net/SystemSocketLibrary.h"
+
 namespace platform {
 namespace {
 
@@ -12,6 +14,9 @@ struct SocketLibraryState {
     int startCount = 0;
     int successfulStartCount = 0;
     int cleanupCount = 0;
+    // The system's own starts not yet cleaned up. Tests reset the counts above, never this: a
+    // cleanup balancing a start the controls only pretended must not take away a real one.
+    int systemStarts = 0;
 };
 
 SocketLibraryState& State() {
@@ -21,16 +26,18 @@ SocketLibraryState& State() {
 
 }  // namespace
 
-bool SocketLibraryStartup(std::uint16_t /*requestedVersion*/, std::uint16_t* grantedVersion) {
+bool SocketLibraryStartup(std::uint16_t requestedVersion, std::uint16_t* grantedVersion) {
     SocketLibraryState& state = State();
     std::lock_guard lock(state.mutex);
     ++state.startCount;
-    if (state.controls.failStartup) {
+    std::uint16_t granted = 0;
+    if (state.controls.failStartup || !StartSystemSocketLibrary(requestedVersion, &granted)) {
         return false;
     }
+    ++state.systemStarts;
     ++state.successfulStartCount;
     if (grantedVersion != nullptr) {
-        *grantedVersion = state.controls.grantedVersion;
+        *grantedVersion = state.controls.grantedVersion.value_or(granted);
     }
     return true;
 }
@@ -39,6 +46,10 @@ void SocketLibraryCleanup() {
     SocketLibraryState& state = State();
     std::lock_guard lock(state.mutex);
     ++state.cleanupCount;
+    if (state.systemStarts > 0) {
+        --state.systemStarts;
+        CleanUpSystemSocketLibrary();
+    }
 }
 
 void SetSocketLibraryTestControls(const SocketLibraryTestControls& controls) {

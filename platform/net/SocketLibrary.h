@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace platform {
 
@@ -9,16 +10,18 @@ namespace platform {
 inline constexpr std::uint16_t kSocketLibraryVersion11 = 0x0101;
 
 // Starts the socket library asking for `requestedVersion`; on success (returns true) stores the
-// granted version in *grantedVersion. Counts every call. POSIX sockets need no start, so the
-// outcome is whatever the test controls say (by default: success, version 1.1).
+// granted version in *grantedVersion. Counts every call. Under Winsock this is WSAStartup;
+// POSIX sockets need no start, so there it succeeds granting what was asked. The test controls
+// can make it fail without asking the system, or report another granted version.
 bool SocketLibraryStartup(std::uint16_t requestedVersion, std::uint16_t* grantedVersion);
 
-// Balances one successful start. Counts every call.
+// Balances one successful start: WSACleanup under Winsock, while a start that reached the system
+// is left to balance. Counts every call.
 void SocketLibraryCleanup();
 
 struct SocketLibraryTestControls {
     bool failStartup = false;
-    std::uint16_t grantedVersion = kSocketLibraryVersion11;
+    std::optional<std::uint16_t> grantedVersion = std::nullopt;  // none: the system's answer
 };
 
 void SetSocketLibraryTestControls(const SocketLibraryTestControls& controls);

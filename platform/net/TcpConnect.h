@@ -25,10 +25,10 @@ ConnectAttempt StartConnect(const std::string& address, std::uint16_t port);
 bool ConnectSucceeded(SocketHandle socket);
 
 // StartConnect, then waits at most `limit` for the connection. Returns the connected socket,
-// still non-blocking, or kNoSocket with nothing left open. Once `interruptFd` has bytes to read
+// still non-blocking, or kNoSocket with nothing left open. Once `interrupt` has bytes to read
 // (see WaitUntilReadyUnlessInterrupted) it gives up: at once when they are there before it
 // starts, else as soon as they come.
 SocketHandle ConnectWithin(const std::string& address, std::uint16_t port,
-                           std::chrono::milliseconds limit, int interruptFd = -1);
+                           std::chrono::milliseconds limit, SocketHandle interrupt = kNoSocket);
 
 }  // namespace platform

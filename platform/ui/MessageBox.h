@@ -4,13 +4,13 @@
 #include <QString>
 #include <functional>
 
+#include "platform/ui/MessageIcon.h"
+
 class QWidget;
 
 // Every message the program shows goes through ShowMessageBox: one OK button, modal to its
 // owner (or to the whole application when there is none).
 namespace platform {
-
-enum class MessageIcon { None, Exclamation, Error };
 
 struct MessageBoxRequest {
     QString text;

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
-// The link's waits cut short by bytes on an interrupt pipe, as a signal handler would write them.
-#include <fcntl.h>
+// The link's waits cut short by a wake-up, as a signal handler or a console control handler would
+// give it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <string>
 #include <thread>
 
 #include "link/CDeviceLink.h"
+#include "platform/net/WakeChannel.h"
 #include "tests/link/AnsweringModule.h"
 #include "tests/support/LoopbackPeer.h"
 
@@ -25,14 +25,10 @@ constexpr auto kLongLimit = 10s;
 class LinkInterrupt : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_EQ(pipe2(m_pipe, O_CLOEXEC), 0);
-        link.SetInterrupt(m_pipe[0]);
+        ASSERT_TRUE(m_wake.Valid());
+        link.SetInterrupt(m_wake.WaitHandle());
     }
-    void TearDown() override {
-        close(m_pipe[0]);
-        close(m_pipe[1]);
-    }
-    void Interrupt() { ASSERT_EQ(write(m_pipe[1], "x", 1), 1); }
+    void Interrupt() { m_wake.Notify(); }
     void LogIn() {
         ASSERT_TRUE(link.OpenLink("127.0.0.1", peer.Port()));
         ASSERT_TRUE(peer.Accept());
@@ -40,9 +36,9 @@ class LinkInterrupt : public ::testing::Test {
         ASSERT_TRUE(link.LogIn("pw"));
     }
 
+    platform::WakeChannel m_wake;
     LoopbackPeer peer;
     CDeviceLink link{kLongLimit};
-    int m_pipe[2] = {-1, -1};
 };
 
 TEST_F(LinkInterrupt, EndsTheAwaitedReplyAndStartsNoFurtherExchange) {

@@ -10,6 +10,7 @@
 #include "RawClient.h"
 #include "SpawnedSimulator.h"
 #include "tests/support/SpawnedProcess.h"
+#include "tests/support/TemporaryDirectory.h"
 
 using namespace std::chrono_literals;
 
@@ -22,9 +23,9 @@ TEST(SimulatorCli, HelpDocumentsEveryOption) {
     EXPECT_EQ(program.exitCode, 0);
     const std::string& help = program.out;
     for (const char* option :
-         {"--port", "--password", "--crlf", "--listen", "--static", "--no-greeting",
-          "--two-line-greeting", "--reply-delay-ms", "--silent-after-login", "--dribble",
-          "--oversize-reply", "--close-after", "--reset", "--stop-reading"}) {
+         {"--port", "--password", "--password-file", "--crlf", "--listen", "--static",
+          "--no-greeting", "--two-line-greeting", "--reply-delay-ms", "--silent-after-login",
+          "--dribble", "--oversize-reply", "--close-after", "--reset", "--stop-reading"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
 }
@@ -44,6 +45,8 @@ TEST(SimulatorCli, RefusesBadArgumentsWithStatusTwoAndSaysWhatIsWrong) {
         {{"--reply-delay-ms", "soon"}, "soon"},
         {{"--listen", "localhost"}, "localhost"},
         {{"--password", "pass\nword"}, "line break"},
+        {{"--password-file", "/no/such/folder/password"}, "/no/such/folder/password"},
+        {{"--password", "pw", "--password-file", "/tmp/password"}, "--password"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> line{kProgram};
@@ -65,7 +68,7 @@ TEST(SimulatorCli, ServesWithItsOptionsAndStopsCleanlyOnEachStopSignal) {
         ASSERT_TRUE(program.Started());
         const auto listening = ReadStartLine(program);
         ASSERT_TRUE(listening);
-        EXPECT_EQ(listening->password, "pw");
+        EXPECT_EQ(listening->password, std::nullopt) << "a password it was given is not printed";
         RawClient client(listening->port);
         EXPECT_EQ(client.ReadLine(), "ZR715 ready\r\n");
         EXPECT_EQ(client.ReadLine(), "ZR715 firmware 1.0\r\n");
@@ -79,18 +82,63 @@ TEST(SimulatorCli, ServesWithItsOptionsAndStopsCleanlyOnEachStopSignal) {
     }
 }
 
-TEST(SimulatorCli, MakesUpAPasswordWhenGivenNone) {
-    SpawnedProcess program(std::vector<std::string>{kProgram, "--port", "0"});
+SpawnOptions WithEnvironment(std::vector<std::string> arguments, std::string variable) {
+    SpawnOptions options;
+    options.arguments = std::move(arguments);
+    options.environment = {std::move(variable)};
+    return options;
+}
+
+// Logs in with `password` and says what the login answered.
+std::optional<std::string> LoginAnswer(std::uint16_t port, const std::string& password) {
+    RawClient client(port);
+    EXPECT_EQ(client.ReadLine(), "ZR715 ready\n");
+    client.Send(password + "\n");
+    return client.ReadLine();
+}
+
+TEST(SimulatorCli, MakesUpAPasswordAndPrintsItWhenGivenNone) {
+    // An empty variable names no password.
+    SpawnedProcess program(WithEnvironment({kProgram, "--port", "0"}, "ZR715_PASSWORD="));
     ASSERT_TRUE(program.Started());
     const auto listening = ReadStartLine(program);
     ASSERT_TRUE(listening);
-    EXPECT_FALSE(listening->password.empty());
-    RawClient client(listening->port);
-    EXPECT_EQ(client.ReadLine(), "ZR715 ready\n");
-    client.Send(listening->password + "\n");
-    EXPECT_EQ(client.ReadLine(), "OK\n");
+    ASSERT_TRUE(listening->password);
+    EXPECT_EQ(LoginAnswer(listening->port, *listening->password), "OK\n");
     program.Signal(SIGTERM);
     EXPECT_EQ(program.Finish().exitCode, 0);
+}
+
+TEST(SimulatorCli, TakesItsPasswordFromTheFirstPlaceThatHasOneAndKeepsItQuiet) {
+    TemporaryDirectory folder;
+    const std::string file = folder.Write("password", "in-file\r\nsecond line\n").string();
+    const std::string variable = "ZR715_PASSWORD=in-variable";
+    struct Case {
+        const char* source;
+        std::vector<std::string> arguments;
+        std::string password;
+    };
+    const Case cases[] = {
+        {"command line", {"--password", "given"}, "given"},
+        {"file, its first line without CR", {"--password-file", file}, "in-file"},
+        {"environment", {}, "in-variable"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        std::vector<std::string> line{kProgram, "--port", "0", "--static"};
+        line.insert(line.end(), c.arguments.begin(), c.arguments.end());
+        SpawnedProcess program(WithEnvironment(line, variable));
+        ASSERT_TRUE(program.Started());
+        const auto listening = ReadStartLine(program);
+        ASSERT_TRUE(listening);
+        EXPECT_EQ(listening->password, std::nullopt);
+        EXPECT_EQ(LoginAnswer(listening->port, c.password), "OK\n");
+        EXPECT_EQ(LoginAnswer(listening->port, "in-variable-not"), "ERROR password\n");
+        program.Signal(SIGTERM);
+        const ProcessOutcome outcome = program.Finish();
+        EXPECT_EQ(outcome.exitCode, 0);
+        EXPECT_EQ(outcome.out.find(c.password), std::string::npos) << outcome.out;
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "SimulatorFixture.h"
+#include "tests/support/RunningUnderWine.h"
 
 using namespace std::chrono_literals;
 using zr715sim::Faults;
@@ -119,8 +120,7 @@ std::size_t SendUntilStalled(RawClient& client, std::chrono::milliseconds stall,
     const auto deadline = std::chrono::steady_clock::now() + 5s;
     auto lastTaken = std::chrono::steady_clock::now();
     std::size_t taken = 0;
-    while (taken < limit && client.SendError() == 0 &&
-           std::chrono::steady_clock::now() < deadline) {
+    while (taken < limit && !client.SendFailed() && std::chrono::steady_clock::now() < deadline) {
         const std::size_t sent = client.SendWithoutBlocking(block);
         taken += sent;
         if (sent > 0) {
@@ -135,13 +135,16 @@ std::size_t SendUntilStalled(RawClient& client, std::chrono::milliseconds stall,
 }
 
 TEST_F(FaultTest, StopReadingAfterTheLoginStallsAWriterWellBeforeAMegabyte) {
+    if (RunningUnderWine()) {
+        GTEST_SKIP() << "Wine does not bound a socket's buffer by the size set";
+    }
     StartWith({.stopReading = true});
     auto client = LoggedIn();
     client->Send("get_input1\n");
     EXPECT_EQ(client->ReadLine(300ms), std::nullopt);
     constexpr std::size_t kMegabyte = 1024 * 1024;
     EXPECT_LT(SendUntilStalled(*client, 200ms, 4 * kMegabyte), kMegabyte);
-    EXPECT_EQ(client->SendError(), 0);
+    EXPECT_FALSE(client->SendFailed());
     // A client that gives up is let go, although nothing it sent was read.
     client->Abort();
     EXPECT_TRUE(Sim().WaitForOpenConnectionCount(0, 5s));

@@ -177,10 +177,10 @@ TEST_P(NonReadingClients, AreDroppedWithoutSwellingTheSimulatorWhileOthersAreSer
     while (dropped < kClients && std::chrono::steady_clock::now() < deadline) {
         dropped = 0;
         for (const auto& client : clients) {
-            if (client->SendError() == 0) {
+            if (!client->SendFailed()) {
                 client->SendWithoutBlocking(commands);
             }
-            dropped += client->SendError() != 0 ? 1 : 0;
+            dropped += client->SendFailed() ? 1 : 0;
         }
         std::this_thread::sleep_for(1ms);
     }

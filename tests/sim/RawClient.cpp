@@ -1,65 +1,58 @@
 // SPDX-License-Identifier: MIT
 #include "RawClient.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <array>
 #include <utility>
 
-RawClient::RawClient(std::uint16_t port) {
-    m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in server{};
-    server.sin_family = AF_INET;
-    server.sin_port = htons(port);
-    server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(m_fd, reinterpret_cast<const sockaddr*>(&server), sizeof server) != 0) {
-        Close();
-    }
-}
+#include "platform/net/SocketIo.h"
+#include "platform/net/SocketOptions.h"
+#include "platform/net/TcpConnect.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr std::chrono::seconds kConnectLimit{5};
+
+}  // namespace
+
+RawClient::RawClient(std::uint16_t port)
+    : m_socket(platform::ConnectWithin("127.0.0.1", port, kConnectLimit)) {}
 
 RawClient::~RawClient() {
     Close();
 }
 
 void RawClient::Send(const std::string& bytes) {
-    std::size_t sent = 0;
-    while (m_fd >= 0 && sent < bytes.size()) {
-        const ssize_t n = ::send(m_fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
+    std::string_view rest = bytes;
+    while (Connected() && !rest.empty()) {
+        const platform::IoResult sent = platform::SendSome(m_socket, rest);
+        if (sent.status == platform::IoStatus::Ended) {
             return;
         }
-        sent += static_cast<std::size_t>(n);
+        if (sent.status == platform::IoStatus::WouldBlock) {
+            platform::WaitUntilReady(m_socket, platform::Readiness::Writable,
+                                     Clock::now() + std::chrono::seconds{30});
+        }
+        rest.remove_prefix(sent.count);
     }
 }
 
 std::size_t RawClient::SendWithoutBlocking(const std::string& bytes) {
     std::size_t sent = 0;
-    while (m_fd >= 0 && sent < bytes.size()) {
-        const ssize_t n =
-            ::send(m_fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
-            m_sendError = errno;
-        }
-        if (n <= 0) {
+    while (Connected() && sent < bytes.size()) {
+        const platform::IoResult result =
+            platform::SendSome(m_socket, std::string_view(bytes).substr(sent));
+        if (result.status != platform::IoStatus::Done) {
+            m_sendFailed = m_sendFailed || result.status == platform::IoStatus::Ended;
             break;
         }
-        sent += static_cast<std::size_t>(n);
+        sent += result.count;
     }
     return sent;
 }
 
 std::optional<std::string> RawClient::ReadLine(std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto deadline = Clock::now() + timeout;
     for (;;) {
         const std::size_t lineFeed = m_buffer.find('\n');
         if (lineFeed != std::string::npos) {
@@ -67,8 +60,8 @@ std::optional<std::string> RawClient::ReadLine(std::chrono::milliseconds timeout
             m_buffer.erase(0, lineFeed + 1);
             return line;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0 || !ReceiveSome(left)) {
             return std::nullopt;
         }
@@ -76,10 +69,10 @@ std::optional<std::string> RawClient::ReadLine(std::chrono::milliseconds timeout
 }
 
 std::string RawClient::ReadUntilEnd(std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto deadline = Clock::now() + timeout;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (m_end != End::Open || left.count() <= 0 || !ReceiveSome(left)) {
             return std::exchange(m_buffer, {});
         }
@@ -87,45 +80,47 @@ std::string RawClient::ReadUntilEnd(std::chrono::milliseconds timeout) {
 }
 
 bool RawClient::ReceiveSome(std::chrono::milliseconds timeout) {
-    if (m_fd < 0 || m_end != End::Open) {
+    if (!Connected() || m_end != End::Open ||
+        !platform::WaitUntilReady(m_socket, platform::Readiness::Readable,
+                                  Clock::now() + timeout)) {
         return false;
     }
-    pollfd readable{m_fd, POLLIN, 0};
-    int ready;
-    do {
-        ready = ::poll(&readable, 1, static_cast<int>(timeout.count()));
-    } while (ready < 0 && errno == EINTR);
-    if (ready <= 0) {
-        return false;
+    std::array<char, 4096> chunk;
+    const platform::ReceiveResult received =
+        platform::Receive(m_socket, chunk.data(), chunk.size());
+    switch (received.status) {
+        case platform::ReceiveStatus::Data:
+            ++m_receives;
+            m_buffer.append(chunk.data(), received.count);
+            return true;
+        case platform::ReceiveStatus::WouldBlock:
+            return true;
+        case platform::ReceiveStatus::EndOfStream:
+            m_end = End::Closed;
+            return false;
+        case platform::ReceiveStatus::Failed:
+            m_end = End::Reset;
+            return false;
     }
-    char chunk[4096];
-    const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, 0);
-    if (n > 0) {
-        ++m_receives;
-        m_buffer.append(chunk, static_cast<std::size_t>(n));
-        return true;
-    }
-    m_end = (n == 0) ? End::Closed : End::Reset;
     return false;
 }
 
 void RawClient::StopSending() {
-    if (m_fd >= 0) {
-        ::shutdown(m_fd, SHUT_WR);
+    if (Connected()) {
+        platform::StopSending(m_socket);
     }
 }
 
 void RawClient::Abort() {
-    if (m_fd >= 0) {
-        const linger abortive{1, 0};
-        ::setsockopt(m_fd, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+    if (Connected()) {
+        platform::CloseWithReset(m_socket);
     }
     Close();
 }
 
 void RawClient::Close() {
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
+    if (Connected()) {
+        platform::CloseSocket(m_socket);
+        m_socket = platform::kNoSocket;
     }
 }

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/net/SocketHandle.h"
+
 // A minimal blocking TCP client for talking to the simulator on 127.0.0.1, byte for byte.
 class RawClient {
   public:
@@ -16,12 +18,12 @@ class RawClient {
     RawClient(const RawClient&) = delete;
     RawClient& operator=(const RawClient&) = delete;
 
-    bool Connected() const { return m_fd >= 0; }
+    bool Connected() const { return m_socket != platform::kNoSocket; }
     void Send(const std::string& bytes);
     // Sends what the socket takes right now, without waiting for room; returns the count.
     std::size_t SendWithoutBlocking(const std::string& bytes);
-    // The error of a send that failed for another reason than a full buffer; 0 if none did.
-    int SendError() const { return m_sendError; }
+    // A send failed for another reason than a full buffer.
+    bool SendFailed() const { return m_sendFailed; }
     // Bytes up to and including the next LF; nullopt if none completes within `timeout`
     // (the bytes read so far stay buffered for the next call).
     std::optional<std::string> ReadLine(std::chrono::milliseconds timeout = std::chrono::seconds{
@@ -41,9 +43,9 @@ class RawClient {
     // Waits up to `timeout` for bytes and appends them; false when none came or the stream ended.
     bool ReceiveSome(std::chrono::milliseconds timeout);
 
-    int m_fd = -1;
+    platform::SocketHandle m_socket = platform::kNoSocket;
     std::string m_buffer;
     int m_receives = 0;
-    int m_sendError = 0;
+    bool m_sendFailed = false;
     End m_end = End::Open;
 };

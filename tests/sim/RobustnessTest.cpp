@@ -6,6 +6,7 @@
 
 #include "SimulatorFixture.h"
 #include "sim/ModuleProtocol.h"
+#include "tests/support/RunningUnderWine.h"
 
 using namespace std::chrono_literals;
 
@@ -63,6 +64,10 @@ TEST_F(RobustnessTest, FloodWithoutLineFeedKeepsTheTranscriptBoundedAndTheLineAn
 }
 
 TEST_F(RobustnessTest, ClientThatNeverReadsDoesNotBlockOthers) {
+    if (RunningUnderWine()) {
+        GTEST_SKIP() << "Wine does not bound a socket's buffer by the size set, so the replies go "
+                        "out one by one instead of piling up";
+    }
     auto hog = LoggedIn();
     std::string commands;
     for (int i = 0; i < 400000; ++i) {

@@ -30,13 +30,18 @@ std::vector<std::string> CommandLine(const std::vector<std::string>& arguments,
 std::optional<Listening> ReadStartLine(SpawnedProcess& program) {
     const std::optional<std::string> line = program.ReadOutputLine(std::chrono::seconds{5});
     static const std::regex kStartLine(
-        R"(zr715-sim listening on 127\.0\.0\.1:(\d+), password: (\S*))");
+        R"(zr715-sim listening on 127\.0\.0\.1:(\d+)(, password: (\S+))?)");
     std::smatch match;
     if (!line || !std::regex_match(*line, match, kStartLine)) {
         ADD_FAILURE() << "start line: " << line.value_or("(none)");
         return std::nullopt;
     }
-    return Listening{static_cast<std::uint16_t>(std::stoi(match[1])), match[2]};
+    Listening listening;
+    listening.port = static_cast<std::uint16_t>(std::stoi(match[1]));
+    if (match[2].matched) {
+        listening.password = match[3];
+    }
+    return listening;
 }
 
 SpawnedSimulator::SpawnedSimulator(const std::vector<std::string>& arguments,

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/net/SocketHandle.h"
+
 namespace testsupport {
 
 // The module's end of one loopback connection, with byte-level control: it listens on
@@ -41,8 +43,8 @@ class LoopbackPeer {
     // closed its end.
     bool ReadSome(std::string& into, std::chrono::steady_clock::time_point deadline);
 
-    int m_listener = -1;
-    int m_connection = -1;
+    platform::SocketHandle m_listener = platform::kNoSocket;
+    platform::SocketHandle m_connection = platform::kNoSocket;
     std::uint16_t m_port = 0;
 };
 

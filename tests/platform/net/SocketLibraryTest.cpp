@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "platform/net/MillisecondClock.h"
+#include "platform/net/SocketIo.h"
+#include "platform/net/TcpListen.h"
 
 namespace {
 
@@ -64,6 +66,21 @@ TEST_F(SocketLibrary, ResetRestoresDefaultsAndCounts) {
     EXPECT_EQ(SocketLibraryStartCount(), 0);
     EXPECT_EQ(SocketLibraryCleanupCount(), 0);
     EXPECT_TRUE(SocketLibraryStartup(kSocketLibraryVersion11, &granted));
+}
+
+TEST_F(SocketLibrary, ACleanupOfAPretendedStartLeavesTheSystemsSocketsWorking) {
+    std::uint16_t port = 0;
+    const SocketHandle before = ListenTcp("127.0.0.1", 0, {}, &port, nullptr);
+    ASSERT_NE(before, kNoSocket);
+    CloseSocket(before);
+    SetSocketLibraryTestControls({.failStartup = true});
+    std::uint16_t granted = 0;
+    ASSERT_FALSE(SocketLibraryStartup(kSocketLibraryVersion11, &granted));
+    SocketLibraryCleanup();
+    SocketLibraryCleanup();
+    const SocketHandle after = ListenTcp("127.0.0.1", 0, {}, &port, nullptr);
+    EXPECT_NE(after, kNoSocket);
+    CloseSocket(after);
 }
 
 TEST(MillisecondClock, AdvancesWithTime) {

@@ -1,0 +1,39 @@
+# SPDX-License-Identifier: MIT
+# The Windows build (cmake/toolchains/mingw-w64.cmake): what exists for Windows so far, with no
+# Qt, no libmosquitto and no bridge.
+enable_language(RC)
+# Winsock's headers before windows.h, std::min and std::max left alone, and the thread-safe
+# time functions (gmtime_r) that mingw-w64 offers on request.
+add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _POSIX_THREAD_SAFE_FUNCTIONS=200112L)
+
+# Header-only libraries from the build machine's Debian packages, each through a folder of its
+# own: putting /usr/include on the cross compiler's path would mix Linux headers in.
+set(QUORVEL_HOST_HEADERS ${CMAKE_BINARY_DIR}/host-headers)
+file(MAKE_DIRECTORY ${QUORVEL_HOST_HEADERS})
+foreach(folder CLI nlohmann)
+  if(NOT EXISTS /usr/include/${folder})
+    message(FATAL_ERROR "/usr/include/${folder} is missing: install libcli11-dev and nlohmann-json3-dev")
+  endif()
+  file(CREATE_LINK /usr/include/${folder} ${QUORVEL_HOST_HEADERS}/${folder} SYMBOLIC)
+endforeach()
+add_library(CLI11::CLI11 INTERFACE IMPORTED)
+target_include_directories(CLI11::CLI11 SYSTEM INTERFACE ${QUORVEL_HOST_HEADERS})
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${QUORVEL_HOST_HEADERS})
+
+add_subdirectory(platform/net)
+add_subdirectory(platform/ui/win32)
+add_subdirectory(res/win32)
+add_subdirectory(link)
+add_subdirectory(sim)
+
+if(BUILD_TESTING)
+  # GoogleTest from the source Debian ships (package googletest), built by the cross compiler.
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+  add_subdirectory(tests/loopback)
+  add_subdirectory(tests)
+endif()
+
+include(cmake/PackagingWindows.cmake)

@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: MIT
+#include "tests/platform/ui/win32/ScriptedDialog.h"
+
+#include "res/PanelTemplate.h"
+#include "res/ResourceIds.h"
+
+namespace {
+
+constexpr unsigned kStepTimer = 77;
+constexpr std::chrono::milliseconds kStepInterval{20};
+
+}  // namespace
+
+ScriptedDialog::ScriptedDialog(std::vector<Step> steps)
+    : DialogWindow(res::kPanelTemplate), m_steps(std::move(steps)) {}
+
+void ScriptedDialog::PressKey(UINT key) const {
+    const HWND target = GetFocus() != nullptr ? GetFocus() : Window();
+    const LPARAM scanCode = static_cast<LPARAM>(MapVirtualKeyA(key, MAPVK_VK_TO_VSC)) << 16;
+    PostMessageA(target, WM_KEYDOWN, key, 1 | scanCode);
+    PostMessageA(target, WM_KEYUP, key, 1 | scanCode | (1LL << 30) | (1LL << 31));
+}
+
+void ScriptedDialog::TypeKey(WORD key) const {
+    INPUT strokes[2] = {};
+    for (INPUT& stroke : strokes) {
+        stroke.type = INPUT_KEYBOARD;
+        stroke.ki.wVk = key;
+    }
+    strokes[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SetForegroundWindow(Window());
+    SendInput(2, strokes, sizeof(INPUT));
+}
+
+bool ScriptedDialog::OnInitDialog() {
+    SetIcons(res::IDR_MAINFRAME);
+    SetTimer(kStepTimer, kStepInterval);
+    return true;
+}
+
+void ScriptedDialog::OnTimer(unsigned timerId) {
+    if (timerId != kStepTimer) {
+        return;
+    }
+    if (m_next == m_steps.size()) {
+        KillTimer(kStepTimer);
+        EndDialog(0);
+        return;
+    }
+    m_steps[m_next++](*this);
+}
+
+void ScriptedDialog::OnCommand(int controlId) {
+    commands.push_back(controlId);
+}
+
+void ScriptedDialog::OnEditChanged(int controlId) {
+    edits.push_back(controlId);
+}
+
+void ScriptedDialog::OnHelp() {
+    ++helpRequests;
+}

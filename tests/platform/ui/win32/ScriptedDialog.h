@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <vector>
+
+#include "platform/ui/DialogWindow.h"
+
+// The panel's template run by the dialog manager, with a test's steps played from its timer
+// once the window is up: one step a tick, so every key a step posts has been handled before
+// the next step looks. After the last step the window closes with result 0.
+class ScriptedDialog : public platform::DialogWindow {
+  public:
+    using Step = std::function<void(ScriptedDialog&)>;
+
+    explicit ScriptedDialog(std::vector<Step> steps);
+
+    HWND Window() const { return reinterpret_cast<HWND>(WindowHandle()); }
+    HWND Item(int id) const { return GetDlgItem(Window(), id); }
+    // Posts a key press and release to the control with the focus, as the keyboard would.
+    void PressKey(UINT key) const;
+    // Types a key on the system's keyboard input (SendInput), as a person would.
+    void TypeKey(WORD key) const;
+
+    int helpRequests = 0;
+    std::vector<int> commands;
+    std::vector<int> edits;
+
+  protected:
+    bool OnInitDialog() override;
+    void OnTimer(unsigned timerId) override;
+    void OnCommand(int controlId) override;
+    void OnEditChanged(int controlId) override;
+    void OnHelp() override;
+
+  private:
+    std::vector<Step> m_steps;
+    std::size_t m_next = 0;
+};
