@@ -10,22 +10,24 @@ ScriptedModule::ScriptedModule(zr715::Session& session, ModuleScript script,
     : m_session(session), m_script(std::move(script)) {
     m_session.SetTrace([this](zr715::Session::TraceKind kind, std::string_view line) {
         using Kind = zr715::Session::TraceKind;
+        // Appended piece by piece: GCC 12 warns falsely about a string literal + string.
         std::string entry;
         switch (kind) {
             case Kind::Sent:
             case Kind::SentSecret:
-                entry = "> " + std::string(line);
+                entry = "> ";
                 break;
             case Kind::Received:
-                entry = "< " + std::string(line);
+                entry = "< ";
                 break;
             case Kind::Missing:
-                entry = "< (missing)" + (line.empty() ? std::string() : " " + std::string(line));
+                entry = line.empty() ? "< (missing)" : "< (missing) ";
                 break;
             case Kind::Unfit:
-                entry = "< (unfit) " + std::string(line);
+                entry = "< (unfit) ";
                 break;
         }
+        entry.append(line);
         m_transcript.push_back(std::move(entry));
     });
     m_session.Open(m_now);
