@@ -69,8 +69,8 @@ constexpr BadFile kBadFiles[] = {
      "[[module]]\nname = \"bridge\"\naddress = \"127.0.0.1\"\n"
      "password_env = \"HOME\"\n",
      12, "module.name"},
-    {"HostName", "[[module]]\nname = \"b\"\naddress = \"plc.example\"\npassword_env = \"HOME\"\n",
-     13, "module.address: must be an IPv4 address"},
+    {"ShortAddress", "[[module]]\nname = \"b\"\naddress = \"127.1\"\npassword_env = \"HOME\"\n", 13,
+     "module.address: an address is four decimal numbers"},
     {"NoAddress", "[[module]]\nname = \"b\"\npassword_env = \"HOME\"\n", 11,
      "module.address: missing"},
     {"ShortInterval",
