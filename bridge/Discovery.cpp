@@ -4,6 +4,7 @@
 #include <array>
 #include <nlohmann/json.hpp>
 
+#include "bridge/NameRules.h"
 #include "bridge/TopicNames.h"
 #include "link/ChannelWords.h"
 #include "link/ProtocolConstants.h"

@@ -19,6 +19,12 @@ constexpr std::chrono::seconds kHousekeepingPeriod{1};
 // Topics per SUBSCRIBE packet.
 constexpr std::size_t kSubscribeBatch = 100;
 
+// Asked for when a key file needs a passphrase: there is none, so loading the key fails instead
+// of the TLS library asking at a terminal, which would hold up the whole loop.
+int NoPassphrase(char*, int, int, void*) {
+    return 0;
+}
+
 class LibraryUse {
   public:
     LibraryUse() { mosquitto_lib_init(); }
@@ -63,8 +69,12 @@ bool MqttClient::Start(TimePoint now, std::string* error) {
         return false;
     }
     if (m_settings.caFile) {
-        const int code = mosquitto_tls_set(m_client, m_settings.caFile->c_str(), nullptr, nullptr,
-                                           nullptr, nullptr);
+        const auto path = [](const std::optional<std::string>& file) {
+            return file ? file->c_str() : nullptr;
+        };
+        const int code =
+            mosquitto_tls_set(m_client, m_settings.caFile->c_str(), nullptr,
+                              path(m_settings.certFile), path(m_settings.keyFile), NoPassphrase);
         if (code != MOSQ_ERR_SUCCESS) {
             *error = "TLS with " + *m_settings.caFile + ": " + mosquitto_strerror(code);
             return false;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "bridge/TopicNames.h"
 
-#include <algorithm>
+#include "bridge/NameRules.h"
 
 namespace zr715bridge {
 namespace {
@@ -23,33 +23,6 @@ std::optional<std::string_view> TakeLevel(std::string_view& rest) {
 }
 
 }  // namespace
-
-bool IsNameCharacter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '_';
-}
-
-bool IsTopicLevel(std::string_view text) {
-    return !text.empty() && text.find_first_of(std::string_view("/+#\0", 4)) == text.npos;
-}
-
-bool IsTopicPrefix(std::string_view text) {
-    for (;;) {
-        const std::size_t slash = text.find('/');
-        if (!IsTopicLevel(text.substr(0, slash))) {
-            return false;
-        }
-        if (slash == std::string_view::npos) {
-            return true;
-        }
-        text.remove_prefix(slash + 1);
-    }
-}
-
-bool IsModuleName(std::string_view text) {
-    return !text.empty() && text != kBridgeLevel &&
-           std::all_of(text.begin(), text.end(), IsNameCharacter);
-}
 
 ModuleTopics::ModuleTopics(std::string_view prefix, std::string_view module)
     : m_base(std::string(prefix) + '/' + std::string(module) + '/') {}

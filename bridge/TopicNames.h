@@ -7,20 +7,8 @@
 
 namespace zr715bridge {
 
-// The level under the prefix that holds the bridges' own topics; no module may take its name.
-inline constexpr std::string_view kBridgeLevel = "bridge";
-
 inline constexpr std::string_view kOnline = "online";
 inline constexpr std::string_view kOffline = "offline";
-
-// One level of a topic: not empty, no '/', '+', '#' or NUL.
-bool IsTopicLevel(std::string_view text);
-// One or more topic levels joined by '/'.
-bool IsTopicPrefix(std::string_view text);
-// Letters, digits, '-' and '_', and not the bridges' own level.
-bool IsModuleName(std::string_view text);
-// What module names are made of: letters, digits, '-' and '_'.
-bool IsNameCharacter(char c);
 
 // Every topic of one module, under <prefix>/<module>/.
 class ModuleTopics {
