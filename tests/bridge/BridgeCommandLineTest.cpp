@@ -112,6 +112,8 @@ const BadFile kBadFiles[] = {
      "empty is empty"},
     {"CertificateWithoutKey", "", 3, "broker.cert_file: give cert_file and key_file together",
      "cert_file = \"@DIR@/empty\""},
+    {"KeyNeedsPassphrase", "", 3, "encrypted.key needs a passphrase",
+     "key_file = \"@DIR@/encrypted.key\""},
     {"NinthChannelName",
      "[[module]]\nname = \"b\"\naddress = \"127.0.0.1\"\npassword_env = \"HOME\"\n"
      "[module.channels]\n3 = \"Press cycles\"\n9 = \"Oven\"\n",
@@ -140,6 +142,9 @@ TEST_P(BadConfigurationTest, ExitsTwoNamingFileLineAndKeyBeforeConnectingAnythin
     ASSERT_EQ(mkfifo((directory.Path() / "fifo").c_str(), 0600), 0);
     std::filesystem::resize_file(directory.Write("huge", ""), 200 * 1024 * 1024);
     directory.Write("empty", "");
+    directory.Write(
+        "encrypted.key",
+        "-----BEGIN ENCRYPTED PRIVATE KEY-----\nMIIB\n-----END ENCRYPTED PRIVATE KEY-----\n");
     const std::string text = InDirectory(
         "[broker]\nport = " + std::to_string(broker.Port()) + "\n" + GetParam().brokerLine +
             "\n\n[[module]]\nname = \"a\"\naddress = \"127.0.0.1\"\nport = " +
