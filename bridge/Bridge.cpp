@@ -8,6 +8,7 @@
 
 #include <thread>
 
+#include "bridge/CommandSize.h"
 #include "bridge/Log.h"
 #include "bridge/TopicNames.h"
 
@@ -22,6 +23,8 @@ constexpr std::chrono::milliseconds kGoodbyeLimit{2000};
 // modules a pass per reply would mean tens of thousands of wake-ups a second; gathering what
 // comes within this time costs each exchange at most this much.
 constexpr std::chrono::microseconds kGatheringTime{2000};
+// Commands are acknowledged by the broker; a lost one would never get its result.
+constexpr int kCommandQos = 1;
 
 // SIGINT and SIGTERM arrive through the loop, not as handlers.
 int StopSignals() {
@@ -115,12 +118,16 @@ void Bridge::Refresh(std::size_t module) {
 
 void Bridge::BrokerConnected() {
     m_client.Publish(m_statusTopic, kOnline, true);
-    m_client.Subscribe(m_publisher.CommandFilters());
+    m_client.Subscribe(m_publisher.CommandFilters(), kCommandQos);
     m_publisher.PublishAll(m_statusTopic);
 }
 
-void Bridge::MessageArrived(std::string_view topic, std::string_view payload) {
-    std::optional<CommandTopic> command = ParseCommandTopic(m_config.broker.prefix, topic);
+// Commands only: a retained one is a stale leftover, never carried out again.
+void Bridge::MessageArrived(const ArrivedMessage& message) {
+    if (message.retained) {
+        return;
+    }
+    std::optional<CommandTopic> command = ParseCommandTopic(m_config.broker.prefix, message.topic);
     if (!command) {
         return;
     }
@@ -128,8 +135,12 @@ void Bridge::MessageArrived(std::string_view topic, std::string_view payload) {
     if (found == m_byName.end()) {
         return;
     }
+    if (std::optional<CommandOutcome> refused = RefusedForSize(*command, message.size)) {
+        m_publisher.CommandFinished(*m_modules[found->second], *refused);
+        return;
+    }
     m_modules[found->second]->Command(
-        {command->kind, std::move(command->channelText), std::string(payload)}, Clock::now());
+        {command->kind, std::move(command->channelText), message.payload}, Clock::now());
     Refresh(found->second);
 }
 

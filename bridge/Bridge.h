@@ -36,7 +36,7 @@ class Bridge : private MqttListener {
     static constexpr std::uint64_t kSignalToken = kBrokerToken - 1;
 
     void BrokerConnected() override;
-    void MessageArrived(std::string_view topic, std::string_view payload) override;
+    void MessageArrived(const ArrivedMessage& message) override;
 
     void RunOnce();
     void Refresh(std::size_t module);

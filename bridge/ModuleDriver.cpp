@@ -299,8 +299,8 @@ void ModuleDriver::Lose(TimePoint now, std::string_view reason) {
     const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(m_retryAt - now);
     m_pollChannel = 0;
     m_unansweredPolls = 0;
-    Log("module " + m_settings.name + ": " + std::string(reason) + "; next attempt in " +
-        std::to_string(wait.count()) + " ms");
+    LogModuleEvent(m_settings.name, reason,
+                   "next attempt in " + std::to_string(wait.count()) + " ms");
     if (m_commandUnderWay) {
         Answer(std::move(*m_commandUnderWay), std::string(kMissingReply));
         m_commandUnderWay.reset();
@@ -318,7 +318,7 @@ void ModuleDriver::SetOnline(bool online) {
     }
     m_online = online;
     if (online) {
-        Log("module " + m_settings.name + ": online");
+        LogModuleEvent(m_settings.name, "online");
     }
     m_listener.StatusChanged(*this);
 }

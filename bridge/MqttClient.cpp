@@ -58,7 +58,8 @@ bool MqttClient::Start(TimePoint now, std::string* error) {
     }
     mosquitto_connect_callback_set(m_client, &MqttClient::OnConnect);
     mosquitto_message_callback_set(m_client, &MqttClient::OnMessage);
-    // No limit of our own on messages in flight: the broker's acknowledgements pace them.
+    mosquitto_publish_callback_set(m_client, &MqttClient::OnPublish);
+    // The window is ours (Drain); the library takes what it is given.
     mosquitto_max_inflight_messages_set(m_client, 0);
     mosquitto_int_option(m_client, MOSQ_OPT_TCP_NODELAY, 1);
     if (m_settings.username &&
@@ -126,21 +127,18 @@ void MqttClient::Publish(const std::string& topic, std::string_view payload, boo
     if (!m_connected) {
         return;
     }
-    if (mosquitto_publish(m_client, nullptr, topic.c_str(), static_cast<int>(payload.size()),
-                          payload.data(), kQos, retain) == MOSQ_ERR_SUCCESS) {
-        ++m_published;
-    }
-    Watch();
+    m_outbound.Push({topic, std::string(payload), retain});
+    Drain();
 }
 
-void MqttClient::Subscribe(const std::vector<std::string>& filters) {
+void MqttClient::Subscribe(const std::vector<std::string>& filters, int qos) {
     for (std::size_t first = 0; first < filters.size(); first += kSubscribeBatch) {
         std::vector<char*> batch;
         for (std::size_t i = first; i < std::min(filters.size(), first + kSubscribeBatch); ++i) {
             batch.push_back(const_cast<char*>(filters[i].c_str()));
         }
         mosquitto_subscribe_multiple(m_client, nullptr, static_cast<int>(batch.size()),
-                                     batch.data(), kQos, 0, nullptr);
+                                     batch.data(), qos, 0, nullptr);
     }
     Watch();
 }
@@ -149,6 +147,8 @@ void MqttClient::Disconnect(std::chrono::milliseconds limit) {
     if (m_socket < 0) {
         return;
     }
+    // Everything waiting goes with the goodbye: the broker takes the packets in order.
+    Drain(true);
     mosquitto_disconnect(m_client);
     const TimePoint deadline = std::chrono::steady_clock::now() + limit;
     while (mosquitto_socket(m_client) >= 0 && mosquitto_want_write(m_client)) {
@@ -169,17 +169,26 @@ void MqttClient::OnConnect(mosquitto*, void* self, int code) {
     if (code == 0) {
         client->m_connackArrived = true;
     } else {
-        Log("the broker refused the connection: " + std::string(mosquitto_connack_string(code)));
+        LogRepeating("broker refused", "the broker refused the connection: " +
+                                           std::string(mosquitto_connack_string(code)));
     }
 }
 
 void MqttClient::OnMessage(mosquitto*, void* self, const mosquitto_message* message) {
-    if (message->retain) {
+    const std::string_view topic(message->topic);
+    if (topic.size() > ArrivedMessage::kLongestTopicKept) {
         return;
     }
-    static_cast<MqttClient*>(self)->m_arrived.emplace_back(
-        message->topic, std::string(static_cast<const char*>(message->payload),
-                                    static_cast<std::size_t>(std::max(message->payloadlen, 0))));
+    const auto size = static_cast<std::size_t>(std::max(message->payloadlen, 0));
+    static_cast<MqttClient*>(self)->m_arrived.push_back(
+        {std::string(topic),
+         std::string(static_cast<const char*>(message->payload),
+                     std::min(size, ArrivedMessage::kLongestPayloadKept)),
+         size, message->retain});
+}
+
+void MqttClient::OnPublish(mosquitto*, void* self, int id) {
+    static_cast<MqttClient*>(self)->m_inFlight.erase(id);
 }
 
 void MqttClient::Attempt(TimePoint now) {
@@ -200,26 +209,35 @@ void MqttClient::AfterCall(int code, TimePoint now) {
         if (m_connected) {
             Log("broker connection lost");
         } else if (m_socket >= 0 || code != MOSQ_ERR_SUCCESS) {
-            Log("cannot connect to the broker at " + m_settings.host + ':' +
-                std::to_string(m_settings.port) + ": " + mosquitto_strerror(code));
+            LogRepeating("broker unreachable",
+                         "cannot connect to the broker at " + m_settings.host + ':' +
+                             std::to_string(m_settings.port) + ": " + mosquitto_strerror(code));
         }
         if (socket >= 0) {
             // Left to the library, which closes it on the next attempt; no events for it now.
             m_poller.Forget(socket);
         }
-        m_connected = false;
-        m_socket = -1;
-        m_connackArrived = false;
-        m_arrived.clear();
-        m_retryAt = m_backoff.Failed(now);
+        Dropped(now);
         return;
     }
     if (socket != m_socket) {
         m_socket = socket;
         m_watchingWrite = !mosquitto_want_write(m_client);  // forces the first Watch below
     }
-    Watch();
     Dispatch();
+    Drain();
+}
+
+// The connection is gone: what waits is dropped, since everything retained is published again
+// once connected.
+void MqttClient::Dropped(TimePoint now) {
+    m_connected = false;
+    m_socket = -1;
+    m_connackArrived = false;
+    m_arrived.clear();
+    m_outbound.Clear();
+    m_inFlight.clear();
+    m_retryAt = m_backoff.Failed(now);
 }
 
 void MqttClient::Watch() {
@@ -233,19 +251,39 @@ void MqttClient::Watch() {
     }
 }
 
+void MqttClient::Drain(bool all) {
+    while (m_connected && (all || m_inFlight.size() < kInFlightWindow)) {
+        const std::optional<OutboundMessage> message = m_outbound.Pop();
+        if (!message) {
+            break;
+        }
+        int id = 0;
+        if (mosquitto_publish(m_client, &id, message->topic.c_str(),
+                              static_cast<int>(message->payload.size()), message->payload.data(),
+                              kQos, message->retain) == MOSQ_ERR_SUCCESS) {
+            m_inFlight.insert(id);
+            ++m_published;
+        }
+    }
+    Watch();
+}
+
 void MqttClient::Dispatch() {
     if (m_connackArrived) {
         m_connackArrived = false;
         m_connected = true;
+        // Acknowledgements of what the library sends again from the last connection are not
+        // waited for.
+        m_inFlight.clear();
         m_backoff.Succeeded();
         Log("connected to the broker at " + m_settings.host + ':' +
             std::to_string(m_settings.port));
         m_listener.BrokerConnected();
     }
-    std::vector<std::pair<std::string, std::string>> arrived;
+    std::vector<ArrivedMessage> arrived;
     arrived.swap(m_arrived);
-    for (const auto& [topic, payload] : arrived) {
-        m_listener.MessageArrived(topic, payload);
+    for (const ArrivedMessage& message : arrived) {
+        m_listener.MessageArrived(message);
     }
 }
 
