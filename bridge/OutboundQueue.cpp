@@ -1,50 +1,81 @@
 // SPDX-License-Identifier: MIT
 #include "bridge/OutboundQueue.h"
 
+#include <algorithm>
+
 namespace zr715bridge {
+namespace {
+
+// Chunks the pool asks the system for: large, so that mappings stay few.
+constexpr std::pmr::pool_options kPoolOptions{64 * 1024, 4096};
+
+}  // namespace
+
+OutboundQueue::OutboundQueue(std::size_t eventLimit)
+    : m_eventLimit(eventLimit), m_pool(kPoolOptions, &m_mapped) {
+    m_waiting.emplace(&m_pool);
+}
 
 void OutboundQueue::Push(OutboundMessage message) {
+    Waiting& waiting = *m_waiting;
     if (message.retain) {
-        if (const auto found = m_retained.find(message.topic); found != m_retained.end()) {
-            const Entry waiting = found->second;
-            m_retained.erase(found);
-            m_order.erase(waiting);
+        if (const auto found = waiting.retained.find(message.topic);
+            found != waiting.retained.end()) {
+            const Entry replaced = found->second;
+            waiting.retained.erase(found);
+            waiting.order.erase(replaced);
             ++m_superseded;
         }
-        m_order.push_back(std::move(message));
-        const Entry added = std::prev(m_order.end());
-        m_retained.emplace(added->topic, added);
-        return;
-    }
-    if (m_events.size() >= m_eventLimit) {
-        m_order.erase(m_events.front());
-        m_events.pop_front();
+    } else if (waiting.events.size() >= m_eventLimit) {
+        waiting.order.erase(waiting.events.front());
+        waiting.events.pop_front();
         ++m_dropped;
     }
-    m_order.push_back(std::move(message));
-    m_events.push_back(std::prev(m_order.end()));
+    waiting.order.push_back({std::pmr::string(message.topic, &m_pool),
+                             std::pmr::string(message.payload, &m_pool), message.retain});
+    const Entry added = std::prev(waiting.order.end());
+    if (message.retain) {
+        waiting.retained.emplace(added->topic, added);
+    } else {
+        waiting.events.push_back(added);
+    }
+    m_peak = std::max(m_peak, waiting.order.size());
 }
 
 std::optional<OutboundMessage> OutboundQueue::Pop() {
-    if (m_order.empty()) {
+    Waiting& waiting = *m_waiting;
+    if (waiting.order.empty()) {
         return std::nullopt;
     }
-    const Entry front = m_order.begin();
+    const Entry front = waiting.order.begin();
     if (front->retain) {
-        m_retained.erase(front->topic);
+        waiting.retained.erase(front->topic);
     } else {
         // Events leave in the order they came, so the front one is the oldest.
-        m_events.pop_front();
+        waiting.events.pop_front();
     }
-    OutboundMessage message = std::move(*front);
-    m_order.erase(front);
+    OutboundMessage message{std::string(front->topic), std::string(front->payload), front->retain};
+    waiting.order.erase(front);
+    if (waiting.order.empty()) {
+        Emptied();
+    }
     return message;
 }
 
 void OutboundQueue::Clear() {
-    m_retained.clear();
-    m_events.clear();
-    m_order.clear();
+    m_waiting->retained.clear();
+    m_waiting->events.clear();
+    m_waiting->order.clear();
+    Emptied();
+}
+
+void OutboundQueue::Emptied() {
+    if (m_peak >= kBacklogWorthReleasing) {
+        m_waiting.reset();
+        m_pool.release();
+        m_waiting.emplace(&m_pool);
+    }
+    m_peak = 0;
 }
 
 }  // namespace zr715bridge

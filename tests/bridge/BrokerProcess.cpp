@@ -131,7 +131,17 @@ bool BrokerProcess::Start() {
 void BrokerProcess::Stop() {
     if (m_process) {
         m_process->Signal(SIGTERM);
+        // A paused broker takes the signal once it goes on.
+        m_process->Signal(SIGCONT);
         m_process->Finish();
         m_process.reset();
     }
+}
+
+void BrokerProcess::Pause() {
+    m_process->Signal(SIGSTOP);
+}
+
+void BrokerProcess::Resume() {
+    m_process->Signal(SIGCONT);
 }

@@ -47,6 +47,9 @@ class BrokerProcess {
         Stop();
         return Start();
     }
+    // Stops the broker where it is (SIGSTOP), as a hung broker would, and lets it go on.
+    void Pause();
+    void Resume();
     std::uint16_t Port() const { return m_port; }
     std::uint16_t TlsPort() const { return m_tlsPort; }
 
