@@ -8,6 +8,13 @@
 # run; late polls: polls that started over 100 ms after their due time, whole run (the bridge
 # counts them); p99 publish: from the last reply of a poll (the time in its state message) to
 # that message reaching a subscriber through the broker, over the window.
+# Then stops the broker (SIGSTOP) for STALL_SECONDS and prints
+#   bridge stall 30 s: every module fresh again X s after the broker resumed; modules offline N; rss before A MB, stalled B MB, after C MB
+# (after: once every module has published again and the backlog has gone). The late polls of the
+# line above count the stall too. Last, the minimal poller (no MQTT) drives the same modules for
+# SECONDS_MEASURED seconds, and
+#   bridge cpu ratio: R
+# is the bridge's processor time over the window above over the minimal poller's.
 # Usage: bench-bridge.sh BUILD_DIR (configured already; builds what it needs there)
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -15,9 +22,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 BUILD="$1"
 MODULES="${QUORVEL_BENCH_BRIDGE_MODULES:-1000}"
 SECONDS_MEASURED="${QUORVEL_BENCH_BRIDGE_SECONDS:-30}"
+STALL_SECONDS="${QUORVEL_BENCH_BRIDGE_STALL_SECONDS:-30}"
 START_LIMIT=60
 
-cmake --build "$BUILD" --target zr715-bridge zr715-sim -j "$(nproc)" >/dev/null
+cmake --build "$BUILD" --target zr715-bridge zr715-sim minimal_many_poller -j "$(nproc)" >/dev/null
 # One socket per module on each side.
 ulimit -n "$(ulimit -Hn)"
 
@@ -113,10 +121,35 @@ end_time="$(date +%s.%N)"
 last_line="$(wc -l < "$work/states.txt")"
 peak_kb="$(awk '/^VmHWM:/ { print $2 }' "/proc/$bridge/status")"
 
+# The stall: every module publishes again, fresh (arrived after the broker resumed), and the
+# bridge's memory falls back to where it was.
+rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$bridge/status"; }
+stall_rss_before="$(rss_kb)"
+kill -STOP "$broker"
+sleep "$STALL_SECONDS"
+stall_rss_during="$(rss_kb)"
+kill -CONT "$broker"
+resumed="$(date +%s.%N)"
+resumed_line=$(( $(wc -l < "$work/states.txt") + 1 ))
+fresh_again() {
+    [ "$(tail -n "+$resumed_line" "$work/states.txt" |
+        awk -v t="$resumed" '$1 > t { print $2 }' | sort -u | wc -l)" -ge "$MODULES" ]
+}
+if ! wait_for "$START_LIMIT" fresh_again; then
+    echo "bridge: not every module published again within ${START_LIMIT} s of the stall (see $work)" >&2
+    trap - EXIT
+    exit 1
+fi
+fresh_seconds="$(awk -v a="$resumed" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')"
+settled() { [ "$(rss_kb)" -le "$stall_rss_before" ]; }
+wait_for 30 settled || true
+stall_rss_after="$(rss_kb)"
+
 kill -TERM "$bridge"
 wait "$bridge" || true
 bridge_end="$(date +%s.%N)"
 late="$(sed -n 's/.*late (over 100 ms) \([0-9]*\).*/\1/p' "$work/bridge.log")"
+offline="$(grep -cE 'module m[0-9]+: (no replies|connection lost|cannot connect)' "$work/bridge.log" || true)"
 published="$(sed -n 's/.*published \([0-9]*\) messages.*/\1/p' "$work/bridge.log")"
 
 # Latency of one state message: arrival minus the poll's time, both as seconds of the UTC day.
@@ -145,4 +178,28 @@ awk -v c0="$start_ticks" -v c1="$end_ticks" -v hz="$ticks_per_second" \
             n, (o1 - o0) / (t1 - t0) / 1000, (i1 - i0) / (t1 - t0) / 1000
         printf "bridge %d modules: cpu %.1f %% of a core, rss %.1f MB, late polls %s, p99 publish ms %s\n",
             n, (c1 - c0) / hz / (t1 - t0) * 100, kb / 1024, late, p99
+    }'
+awk -v s="$STALL_SECONDS" -v f="$fresh_seconds" -v o="$offline" -v a="$stall_rss_before" \
+    -v b="$stall_rss_during" -v c="$stall_rss_after" 'BEGIN {
+        printf "bridge stall %d s: every module fresh again %s s after the broker resumed; modules offline %d; rss before %.1f MB, stalled %.1f MB, after %.1f MB\n",
+            s, f, o, a / 1024, b / 1024, c / 1024
+    }'
+
+# The yardstick: the same modules of the same simulator, polled the same way without MQTT.
+ZR715_PASSWORD="$password" "$BUILD/bench/minimal_many_poller" "$sim_port" "$MODULES" \
+    2> "$work/minimal.log" &
+minimal=$!
+pids+=("$minimal")
+# Every module logged in and polled at least once.
+sleep 3
+minimal_start="$(cpu_ticks "$minimal")"
+minimal_t0="$(date +%s.%N)"
+sleep "$SECONDS_MEASURED"
+minimal_end="$(cpu_ticks "$minimal")"
+minimal_t1="$(date +%s.%N)"
+kill -TERM "$minimal"
+wait "$minimal" || true
+awk -v c0="$start_ticks" -v c1="$end_ticks" -v t0="$start_time" -v t1="$end_time" \
+    -v m0="$minimal_start" -v m1="$minimal_end" -v u0="$minimal_t0" -v u1="$minimal_t1" 'BEGIN {
+        printf "bridge cpu ratio: %.2f\n", ((c1 - c0) / (t1 - t0)) / ((m1 - m0) / (u1 - u0))
     }'
