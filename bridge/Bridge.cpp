@@ -6,6 +6,7 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+#include <set>
 #include <thread>
 
 #include "bridge/CommandSize.h"
@@ -44,6 +45,8 @@ Bridge::Bridge(const BridgeConfig& config)
       m_statusTopic(BridgeStatusTopic(config.broker.prefix, config.broker.clientId)),
       m_client(config.broker, m_statusTopic, m_poller, kBrokerToken, *this, m_random),
       m_publisher(config, m_client),
+      m_sweep(config.discovery.prefix, config.broker.clientId, m_client),
+      m_homeAssistantStatus(HomeAssistantStatusTopic(config.discovery.prefix)),
       m_wakes(config.modules.size()),
       m_signals(StopSignals()) {
     for (std::size_t index = 0; index < config.modules.size(); ++index) {
@@ -52,6 +55,7 @@ Bridge::Bridge(const BridgeConfig& config)
         m_publisher.Add(*m_modules.back());
         m_byName.emplace(config.modules[index].name, index);
     }
+    SweepDiscovery();
 }
 
 Bridge::~Bridge() {
@@ -119,14 +123,34 @@ void Bridge::Refresh(std::size_t module) {
 void Bridge::BrokerConnected() {
     m_client.Publish(m_statusTopic, kOnline, true);
     m_client.Subscribe(m_publisher.CommandFilters(), kCommandQos);
+    if (m_config.discovery.enabled) {
+        m_client.Subscribe({m_homeAssistantStatus}, kCommandQos);
+    }
     m_publisher.PublishAll(m_statusTopic);
+    m_sweep.Connected();
 }
 
-// Commands only: a retained one is a stale leftover, never carried out again.
+// A retained message is never a command (a stale leftover is never carried out again), only
+// what a discovery sweep looks at.
 void Bridge::MessageArrived(const ArrivedMessage& message) {
     if (message.retained) {
-        return;
+        m_sweep.Retained(message);
+    } else if (m_config.discovery.enabled && message.topic == m_homeAssistantStatus) {
+        // Home Assistant (re)started and may have lost what it knew.
+        if (message.payload == kOnline) {
+            m_client.Publish(m_statusTopic, kOnline, true);
+            m_publisher.PublishAll(m_statusTopic);
+        }
+    } else {
+        Command(message);
     }
+}
+
+void Bridge::UnsubscribeAcknowledged(int id) {
+    m_sweep.Acknowledged(id);
+}
+
+void Bridge::Command(const ArrivedMessage& message) {
     std::optional<CommandTopic> command = ParseCommandTopic(m_config.broker.prefix, message.topic);
     if (!command) {
         return;
@@ -142,6 +166,16 @@ void Bridge::MessageArrived(const ArrivedMessage& message) {
     m_modules[found->second]->Command(
         {command->kind, std::move(command->channelText), message.payload}, Clock::now());
     Refresh(found->second);
+}
+
+void Bridge::SweepDiscovery() {
+    std::set<std::string> kept;
+    if (m_config.discovery.enabled) {
+        for (const ModuleSettings& module : m_config.modules) {
+            kept.insert(module.name);
+        }
+    }
+    m_sweep.Request(std::move(kept), m_config.discovery.enabled);
 }
 
 void Bridge::Shutdown() {

@@ -3,6 +3,7 @@
 
 #include <mosquitto.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 
 #include <algorithm>
 
@@ -16,6 +17,9 @@ constexpr int kKeepAliveSeconds = 30;
 constexpr int kQos = 1;
 // The library wants its housekeeping (pings, keep-alive checks) about once a second.
 constexpr std::chrono::seconds kHousekeepingPeriod{1};
+// Packets read from the broker in one pass at most, so that a flood of them cannot hold up the
+// modules.
+constexpr std::size_t kPacketsPerPass = 256;
 // Topics per SUBSCRIBE packet.
 constexpr std::size_t kSubscribeBatch = 100;
 
@@ -59,6 +63,7 @@ bool MqttClient::Start(TimePoint now, std::string* error) {
     mosquitto_connect_callback_set(m_client, &MqttClient::OnConnect);
     mosquitto_message_callback_set(m_client, &MqttClient::OnMessage);
     mosquitto_publish_callback_set(m_client, &MqttClient::OnPublish);
+    mosquitto_unsubscribe_callback_set(m_client, &MqttClient::OnUnsubscribe);
     // The window is ours (Drain); the library takes what it is given.
     mosquitto_max_inflight_messages_set(m_client, 0);
     mosquitto_int_option(m_client, MOSQ_OPT_TCP_NODELAY, 1);
@@ -98,7 +103,18 @@ void MqttClient::OnEvents(std::uint32_t events, TimePoint now) {
     }
     int code = MOSQ_ERR_SUCCESS;
     if ((events & (EPOLLIN | EPOLLHUP | EPOLLERR)) != 0) {
-        code = mosquitto_loop_read(m_client, 1);
+        // The library reads one packet a call while nothing of ours awaits an acknowledgement,
+        // which would take a burst (the retained entries of a sweep) one packet a pass.
+        int waiting = 0;
+        for (std::size_t packet = 0;
+             code == MOSQ_ERR_SUCCESS && packet < kPacketsPerPass && (packet == 0 || waiting > 0);
+             ++packet) {
+            code = mosquitto_loop_read(m_client, 1);
+            if (mosquitto_socket(m_client) < 0 ||
+                ioctl(mosquitto_socket(m_client), FIONREAD, &waiting) != 0) {
+                break;
+            }
+        }
     }
     if (code == MOSQ_ERR_SUCCESS && (events & EPOLLOUT) != 0 && mosquitto_socket(m_client) >= 0) {
         code = mosquitto_loop_write(m_client, 1);
@@ -141,6 +157,18 @@ void MqttClient::Subscribe(const std::vector<std::string>& filters, int qos) {
                                      batch.data(), qos, 0, nullptr);
     }
     Watch();
+}
+
+int MqttClient::Glance(const std::string& filter) {
+    int id = 0;
+    // QoS 0: the broker sends retained messages at once instead of queueing them behind its
+    // in-flight limit, where the unsubscription's acknowledgement could overtake them.
+    if (!m_connected || mosquitto_subscribe(m_client, nullptr, filter.c_str(), 0) != 0 ||
+        mosquitto_unsubscribe(m_client, &id, filter.c_str()) != 0) {
+        return 0;
+    }
+    Watch();
+    return id;
 }
 
 void MqttClient::Disconnect(std::chrono::milliseconds limit) {
@@ -191,6 +219,10 @@ void MqttClient::OnPublish(mosquitto*, void* self, int id) {
     static_cast<MqttClient*>(self)->m_inFlight.erase(id);
 }
 
+void MqttClient::OnUnsubscribe(mosquitto*, void* self, int id) {
+    static_cast<MqttClient*>(self)->m_unsubscribed.push_back(id);
+}
+
 void MqttClient::Attempt(TimePoint now) {
     m_retryAt.reset();
     const int code = m_everAttempted ? mosquitto_reconnect_async(m_client)
@@ -235,6 +267,7 @@ void MqttClient::Dropped(TimePoint now) {
     m_socket = -1;
     m_connackArrived = false;
     m_arrived.clear();
+    m_unsubscribed.clear();
     m_outbound.Clear();
     m_inFlight.clear();
     m_retryAt = m_backoff.Failed(now);
@@ -284,6 +317,11 @@ void MqttClient::Dispatch() {
     arrived.swap(m_arrived);
     for (const ArrivedMessage& message : arrived) {
         m_listener.MessageArrived(message);
+    }
+    std::vector<int> unsubscribed;
+    unsubscribed.swap(m_unsubscribed);
+    for (const int id : unsubscribed) {
+        m_listener.UnsubscribeAcknowledged(id);
     }
 }
 

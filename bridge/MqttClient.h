@@ -39,6 +39,8 @@ class MqttListener {
     virtual void BrokerConnected() = 0;
     // A message on a subscribed topic.
     virtual void MessageArrived(const ArrivedMessage& message) = 0;
+    // The broker acknowledged the unsubscription MqttClient::Glance returned `id` for.
+    virtual void UnsubscribeAcknowledged(int id) = 0;
 
   protected:
     ~MqttListener() = default;
@@ -79,6 +81,11 @@ class MqttClient {
     // again on connect.
     void Publish(const std::string& topic, std::string_view payload, bool retain);
     void Subscribe(const std::vector<std::string>& filters, int qos);
+    // Subscribes and, in a packet of its own, unsubscribes again: the retained messages on
+    // `filter` arrive in between, and the unsubscription's acknowledgement says that all of
+    // them came. Returns the id MqttListener::UnsubscribeAcknowledged will get; 0 when not
+    // connected.
+    int Glance(const std::string& filter);
     // Says goodbye to the broker (no will) and waits at most `limit` for what is queued to go.
     void Disconnect(std::chrono::milliseconds limit);
 
@@ -86,6 +93,7 @@ class MqttClient {
     static void OnConnect(mosquitto* client, void* self, int code);
     static void OnMessage(mosquitto* client, void* self, const mosquitto_message* message);
     static void OnPublish(mosquitto* client, void* self, int id);
+    static void OnUnsubscribe(mosquitto* client, void* self, int id);
 
     void Attempt(TimePoint now);
     void AfterCall(int code, TimePoint now);
@@ -110,6 +118,7 @@ class MqttClient {
     // Set in the library's callbacks, acted on after it returns.
     bool m_connackArrived = false;
     std::vector<ArrivedMessage> m_arrived;
+    std::vector<int> m_unsubscribed;
     OutboundQueue m_outbound{kWaitingEventLimit};
     std::unordered_set<int> m_inFlight;  // message ids the broker has yet to acknowledge
     std::optional<TimePoint> m_retryAt;

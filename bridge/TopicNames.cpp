@@ -39,9 +39,17 @@ std::string ModuleTopics::OutputSet(int channel) const {
     return m_base + "output/" + std::to_string(channel) + "/set";
 }
 
+std::string ModuleTopics::CounterReset(int channel) const {
+    return m_base + "counter/" + std::to_string(channel) + "/reset";
+}
+
 std::string BridgeStatusTopic(std::string_view prefix, std::string_view clientId) {
     return std::string(prefix) + '/' + std::string(kBridgeLevel) + '/' + std::string(clientId) +
            "/status";
+}
+
+std::string HomeAssistantStatusTopic(std::string_view discoveryPrefix) {
+    return std::string(discoveryPrefix) + "/status";
 }
 
 std::optional<CommandTopic> ParseCommandTopic(std::string_view prefix, std::string_view topic) {

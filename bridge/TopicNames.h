@@ -21,6 +21,7 @@ class ModuleTopics {
     std::string Input(int channel) const;
     std::string Counter(int channel) const;
     std::string OutputSet(int channel) const;
+    std::string CounterReset(int channel) const;
     // The subscriptions that bring this module's commands.
     std::string OutputSetFilter() const { return m_base + "output/+/set"; }
     std::string CounterResetFilter() const { return m_base + "counter/+/reset"; }
@@ -31,6 +32,8 @@ class ModuleTopics {
 
 // <prefix>/bridge/<client id>/status
 std::string BridgeStatusTopic(std::string_view prefix, std::string_view clientId);
+// <discovery prefix>/status, where Home Assistant says "online" when it (re)starts.
+std::string HomeAssistantStatusTopic(std::string_view discoveryPrefix);
 
 enum class CommandKind { SetOutput, ResetCounter };
 

@@ -93,9 +93,9 @@ std::optional<std::string> TopicWatcher::Latest(std::string_view topic) const {
     return std::nullopt;
 }
 
-void TopicWatcher::Publish(const std::string& topic, const std::string& payload) {
+void TopicWatcher::Publish(const std::string& topic, const std::string& payload, bool retain) {
     mosquitto_publish(m_client, nullptr, topic.c_str(), static_cast<int>(payload.size()),
-                      payload.data(), 1, false);
+                      payload.data(), 1, retain);
 }
 
 void TopicWatcher::OnConnect(mosquitto* client, void* self, int code) {

@@ -45,7 +45,7 @@ class TopicWatcher {
     std::size_t Count() const;
     // The payload of the last message on `topic` so far.
     std::optional<std::string> Latest(std::string_view topic) const;
-    void Publish(const std::string& topic, const std::string& payload);
+    void Publish(const std::string& topic, const std::string& payload, bool retain = false);
 
   private:
     static void OnConnect(mosquitto* client, void* self, int code);
