@@ -33,7 +33,8 @@ TEST(ConfigFileTest, FullFileIsReadWithSecretsFromTheirSources) {
                        "[[module]]\nname = \"press-3\"\naddress = \"127.0.0.1\"\nport = 6001\n"
                        "password_file = \"" +
                        modulePassword +
-                       "\"\ninterval_ms = 500\ntimeout_ms = 250\n\n"
+                       "\"\ninterval_ms = 500\ntimeout_ms = 250\n"
+                       "[module.channels]\n3 = \"Press cycles\"\n8 = \"Z\u00e4hler\"\n\n"
                        "[[module]]\nname = \"Line_2\"\naddress = \"127.0.0.2\"\n"
                        "password_env = \"QUORVEL_TEST_MODULE_PASSWORD\"\n")
             .string();
@@ -55,6 +56,10 @@ TEST(ConfigFileTest, FullFileIsReadWithSecretsFromTheirSources) {
     EXPECT_EQ(config.modules[0].password, "m-pass");
     EXPECT_EQ(config.modules[0].interval, 500ms);
     EXPECT_EQ(config.modules[0].timeout, 250ms);
+    EXPECT_EQ(config.modules[0].channelNames[2], "Press cycles");
+    EXPECT_EQ(config.modules[0].channelNames[7], "Z\xc3\xa4hler");
+    EXPECT_FALSE(config.modules[0].channelNames[0]);
+    EXPECT_FALSE(config.modules[1].channelNames[2]);
     EXPECT_EQ(config.modules[1].password, "env-pass");
     EXPECT_EQ(config.modules[1].port, 6000);
     EXPECT_EQ(config.modules[1].interval, 1000ms);
