@@ -12,7 +12,7 @@ QUORVEL_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     iproute2 util-linux dpkg-dev
     python3 lintian appstream desktop-file-utils
-    libmosquitto-dev libtomlplusplus-dev mosquitto mosquitto-clients openssl systemd
+    libmosquitto-dev libtomlplusplus-dev mosquitto mosquitto-clients openssl systemd strace
 )
 
 quorvel_install_packages() {
