@@ -24,8 +24,9 @@ constexpr std::chrono::milliseconds kGoodbyeLimit{2000};
 // modules a pass per reply would mean tens of thousands of wake-ups a second; gathering what
 // comes within this time costs each exchange at most this much.
 constexpr std::chrono::microseconds kGatheringTime{2000};
-// Commands are acknowledged by the broker; a lost one would never get its result.
-constexpr int kCommandQos = 1;
+// Commands and Home Assistant's status come acknowledged: a lost command would never get its
+// result.
+constexpr int kSubscriptionQos = 1;
 
 // SIGINT and SIGTERM arrive through the loop, not as handlers.
 int StopSignals() {
@@ -114,6 +115,7 @@ void Bridge::RunOnce() {
         Refresh(index);
     }
     m_client.OnTimer(now);
+    m_client.Flush();
 }
 
 void Bridge::Refresh(std::size_t module) {
@@ -122,9 +124,9 @@ void Bridge::Refresh(std::size_t module) {
 
 void Bridge::BrokerConnected() {
     m_client.Publish(m_statusTopic, kOnline, true);
-    m_client.Subscribe(m_publisher.CommandFilters(), kCommandQos);
+    m_client.Subscribe(m_publisher.CommandFilters(), kSubscriptionQos);
     if (m_config.discovery.enabled) {
-        m_client.Subscribe({m_homeAssistantStatus}, kCommandQos);
+        m_client.Subscribe({m_homeAssistantStatus}, kSubscriptionQos);
     }
     m_publisher.PublishAll(m_statusTopic);
     m_sweep.Connected();
@@ -191,7 +193,10 @@ void Bridge::Shutdown() {
         std::to_string(kLatePollThreshold.count()) + " ms) " + std::to_string(m_statistics.late) +
         ", skipped " + std::to_string(m_statistics.skipped) + ", worst start delay " +
         std::to_string(m_statistics.worstDelay.count() / 1000) + " ms; published " +
-        std::to_string(m_client.Published()) + " messages");
+        std::to_string(m_client.Published()) + " messages, " +
+        std::to_string(m_client.Waiting().Superseded()) +
+        " replaced by newer ones before they went, " +
+        std::to_string(m_client.Waiting().Dropped()) + " results dropped");
 }
 
 }  // namespace zr715bridge

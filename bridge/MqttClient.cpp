@@ -2,8 +2,11 @@
 #include "bridge/MqttClient.h"
 
 #include <mosquitto.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 
@@ -14,7 +17,15 @@ namespace zr715bridge {
 namespace {
 
 constexpr int kKeepAliveSeconds = 30;
-constexpr int kQos = 1;
+// Retained messages are values, the latest of which is all that counts: the broker keeps it, a
+// newer one replaces it, and all are published again after a reconnect. So they go without an
+// acknowledgement, which would cost about as much again as the message. Events (command results)
+// and the last will are acknowledged.
+constexpr int kRetainedQos = 0;
+constexpr int kEventQos = 1;
+// What waits in the socket for the broker: a few hundred messages, so that a stalled broker finds
+// little that is stale when it goes on, and newer values wait in the queue instead.
+constexpr int kSendBuffer = 64 * 1024;
 // The library wants its housekeeping (pings, keep-alive checks) about once a second.
 constexpr std::chrono::seconds kHousekeepingPeriod{1};
 // Packets read from the broker in one pass at most, so that a flood of them cannot hold up the
@@ -88,7 +99,7 @@ bool MqttClient::Start(TimePoint now, std::string* error) {
     }
     const int will =
         mosquitto_will_set(m_client, m_willTopic.c_str(), static_cast<int>(kOffline.size()),
-                           kOffline.data(), kQos, true);
+                           kOffline.data(), kEventQos, true);
     if (will != MOSQ_ERR_SUCCESS) {
         *error = std::string("the last will cannot be set: ") + mosquitto_strerror(will);
         return false;
@@ -144,7 +155,21 @@ void MqttClient::Publish(const std::string& topic, std::string_view payload, boo
         return;
     }
     m_outbound.Push({topic, std::string(payload), retain});
+}
+
+void MqttClient::Flush() {
+    if (!m_connected || m_outbound.Size() == 0) {
+        return;
+    }
+    // One write of everything this pass publishes, instead of a TCP segment per message.
+    Cork(true);
     Drain();
+    Cork(false);
+}
+
+void MqttClient::Cork(bool on) {
+    const int value = on ? 1 : 0;
+    setsockopt(m_socket, IPPROTO_TCP, TCP_CORK, &value, sizeof value);
 }
 
 void MqttClient::Subscribe(const std::vector<std::string>& filters, int qos) {
@@ -254,10 +279,11 @@ void MqttClient::AfterCall(int code, TimePoint now) {
     }
     if (socket != m_socket) {
         m_socket = socket;
+        setsockopt(m_socket, SOL_SOCKET, SO_SNDBUF, &kSendBuffer, sizeof kSendBuffer);
         m_watchingWrite = !mosquitto_want_write(m_client);  // forces the first Watch below
     }
     Dispatch();
-    Drain();
+    Watch();
 }
 
 // The connection is gone: what waits is dropped, since everything retained is published again
@@ -285,17 +311,23 @@ void MqttClient::Watch() {
 }
 
 void MqttClient::Drain(bool all) {
-    while (m_connected && (all || m_inFlight.size() < kInFlightWindow)) {
-        const std::optional<OutboundMessage> message = m_outbound.Pop();
-        if (!message) {
+    while (m_connected && m_outbound.Size() > 0) {
+        const bool event = m_outbound.EventFirst();
+        // A full socket or a full window holds the rest back, where newer values replace it.
+        if (!all &&
+            (mosquitto_want_write(m_client) || (event && m_inFlight.size() >= kInFlightWindow))) {
             break;
         }
+        const std::optional<OutboundMessage> message = m_outbound.Pop();
         int id = 0;
         if (mosquitto_publish(m_client, &id, message->topic.c_str(),
                               static_cast<int>(message->payload.size()), message->payload.data(),
-                              kQos, message->retain) == MOSQ_ERR_SUCCESS) {
-            m_inFlight.insert(id);
+                              event ? kEventQos : kRetainedQos,
+                              message->retain) == MOSQ_ERR_SUCCESS) {
             ++m_published;
+            if (event) {
+                m_inFlight.insert(id);
+            }
         }
     }
     Watch();

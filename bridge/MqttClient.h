@@ -49,9 +49,10 @@ class MqttListener {
 // The bridge's MQTT connection through libmosquitto, driven from the shared loop with the
 // library's external-loop calls. Reconnects on its own with backoff; a last will publishes
 // "offline" on `willTopic` when the connection dies without a goodbye.
-// What is published waits in an OutboundQueue and goes to the library only while fewer than
-// kInFlightWindow messages await the broker's acknowledgement: a broker that stalls holds up
-// nothing but its own messages, and they cannot grow beyond one per topic.
+// What is published waits in an OutboundQueue and goes to the library only while the socket
+// takes it at once, and command results only while fewer than kInFlightWindow await the broker's
+// acknowledgement: a broker that stalls holds up nothing but its own messages, and they cannot
+// grow beyond one per topic.
 class MqttClient {
   public:
     using TimePoint = std::chrono::steady_clock::time_point;
@@ -69,6 +70,7 @@ class MqttClient {
     void OnTimer(TimePoint now);
     std::optional<TimePoint> NextWake() const;
 
+    // Command results awaiting the broker's acknowledgement at most.
     static constexpr std::size_t kInFlightWindow = 100;
     // Command results waiting beyond this many: the oldest is dropped.
     static constexpr std::size_t kWaitingEventLimit = 256;
@@ -77,9 +79,12 @@ class MqttClient {
     // Messages handed to the library since the start.
     std::uint64_t Published() const { return m_published; }
     const OutboundQueue& Waiting() const { return m_outbound; }
-    // QoS 1, through the queue. Dropped while not connected: everything retained is published
-    // again on connect.
+    // Through the queue, sent by the next Flush: retained at QoS 0, others at QoS 1. Dropped
+    // while not connected: everything retained is published again on connect.
     void Publish(const std::string& topic, std::string_view payload, bool retain);
+    // Sends what waits, as far as the socket and the window allow: once a pass of the loop, so
+    // that what a pass publishes goes out together.
+    void Flush();
     void Subscribe(const std::vector<std::string>& filters, int qos);
     // Subscribes and, in a packet of its own, unsubscribes again: the retained messages on
     // `filter` arrive in between, and the unsubscription's acknowledgement says that all of
@@ -99,8 +104,10 @@ class MqttClient {
     void AfterCall(int code, TimePoint now);
     void Watch();
     void Dispatch();
-    // Hands waiting messages to the library while the window has room, or all of them.
+    // Hands waiting messages to the library while the socket and the window have room, or all
+    // of them.
     void Drain(bool all = false);
+    void Cork(bool on);
     void Dropped(TimePoint now);
 
     const BrokerSettings& m_settings;

@@ -40,6 +40,8 @@ class OutboundQueue {
     void Clear();
 
     std::size_t Size() const { return m_waiting->order.size(); }
+    // Whether the message at the front is an event (not retained); false when none waits.
+    bool EventFirst() const { return Size() > 0 && !m_waiting->order.front().retain; }
     // Retained messages replaced before they went, and events dropped, since the start.
     std::uint64_t Superseded() const { return m_superseded; }
     std::uint64_t Dropped() const { return m_dropped; }
