@@ -11,10 +11,11 @@
 # Then stops the broker (SIGSTOP) for STALL_SECONDS and prints
 #   bridge stall 30 s: every module fresh again X s after the broker resumed; modules offline N; rss before A MB, stalled B MB, after C MB
 # (after: once every module has published again and the backlog has gone). The late polls of the
-# line above count the stall too. Last, the minimal poller (no MQTT) drives the same modules for
-# SECONDS_MEASURED seconds, and
+# line above count the stall too. Last,
 #   bridge cpu ratio: R
-# is the bridge's processor time over the window above over the minimal poller's.
+# is the bridge's processor time a second over the window above, over that of the minimal poller
+# (no MQTT) driving the same modules for SECONDS_MEASURED seconds before the bridge starts and
+# again after it stopped (the mean of both, so that a change in the machine's load shows less).
 # Usage: bench-bridge.sh BUILD_DIR (configured already; builds what it needs there)
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -75,6 +76,28 @@ wait_for 10 grep -q "listening on" "$work/sim.out"
 sim_port="$(sed -n 's/.*listening on 127.0.0.1:\([0-9]*\).*/\1/p' "$work/sim.out")"
 wait_for 10 bash -c "ss -Hltn 'sport = :$broker_port' | grep -q ."
 
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
+# The yardstick: the same modules of the same simulator, polled the same way without MQTT, for
+# a window before the bridge starts and one after it stopped; their mean, in ticks a second.
+minimal_cpu() {
+    ZR715_PASSWORD="$password" "$BUILD/bench/minimal_many_poller" "$sim_port" "$MODULES" \
+        2>> "$work/minimal.log" &
+    local minimal=$! ticks0 ticks1 time0 time1
+    pids+=("$minimal")
+    # Every module logged in and polled at least once.
+    sleep 3
+    ticks0="$(cpu_ticks "$minimal")"
+    time0="$(date +%s.%N)"
+    sleep "$SECONDS_MEASURED"
+    ticks1="$(cpu_ticks "$minimal")"
+    time1="$(date +%s.%N)"
+    kill -TERM "$minimal"
+    wait "$minimal" || true
+    awk -v a="$ticks0" -v b="$ticks1" -v s="$time0" -v e="$time1" 'BEGIN { print (b - a) / (e - s) }'
+}
+minimal_before="$(minimal_cpu)"
+
 echo "$password" > "$work/module-password"
 {
     printf '[broker]\nport = %s\nclient_id = "bench"\n\n' "$broker_port"
@@ -103,7 +126,6 @@ if ! wait_for "$START_LIMIT" all_published; then
     exit 1
 fi
 
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 ticks_per_second="$(getconf CLK_TCK)"
 first_line=$(( $(wc -l < "$work/states.txt") + 1 ))
 # Bytes the bridge moved with read() and write(): the MQTT client's traffic with the broker
@@ -185,21 +207,7 @@ awk -v s="$STALL_SECONDS" -v f="$fresh_seconds" -v o="$offline" -v a="$stall_rss
             s, f, o, a / 1024, b / 1024, c / 1024
     }'
 
-# The yardstick: the same modules of the same simulator, polled the same way without MQTT.
-ZR715_PASSWORD="$password" "$BUILD/bench/minimal_many_poller" "$sim_port" "$MODULES" \
-    2> "$work/minimal.log" &
-minimal=$!
-pids+=("$minimal")
-# Every module logged in and polled at least once.
-sleep 3
-minimal_start="$(cpu_ticks "$minimal")"
-minimal_t0="$(date +%s.%N)"
-sleep "$SECONDS_MEASURED"
-minimal_end="$(cpu_ticks "$minimal")"
-minimal_t1="$(date +%s.%N)"
-kill -TERM "$minimal"
-wait "$minimal" || true
 awk -v c0="$start_ticks" -v c1="$end_ticks" -v t0="$start_time" -v t1="$end_time" \
-    -v m0="$minimal_start" -v m1="$minimal_end" -v u0="$minimal_t0" -v u1="$minimal_t1" 'BEGIN {
-        printf "bridge cpu ratio: %.2f\n", ((c1 - c0) / (t1 - t0)) / ((m1 - m0) / (u1 - u0))
+    -v before="$minimal_before" -v after="$(minimal_cpu)" 'BEGIN {
+        printf "bridge cpu ratio: %.2f\n", (c1 - c0) / (t1 - t0) / ((before + after) / 2)
     }'
