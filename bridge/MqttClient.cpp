@@ -31,6 +31,9 @@ constexpr std::chrono::seconds kHousekeepingPeriod{1};
 // Packets read from the broker in one pass at most, so that a flood of them cannot hold up the
 // modules.
 constexpr std::size_t kPacketsPerPass = 256;
+// Messages handed to the library in one pass at most: after a stall the backlog goes a few
+// hundred a pass (a hundred thousand a second), and no pass grows long enough to delay a poll.
+constexpr std::size_t kMessagesPerPass = 256;
 // Topics per SUBSCRIBE packet.
 constexpr std::size_t kSubscribeBatch = 100;
 
@@ -311,11 +314,11 @@ void MqttClient::Watch() {
 }
 
 void MqttClient::Drain(bool all) {
-    while (m_connected && m_outbound.Size() > 0) {
+    for (std::size_t handed = 0; m_connected && m_outbound.Size() > 0; ++handed) {
         const bool event = m_outbound.EventFirst();
         // A full socket or a full window holds the rest back, where newer values replace it.
-        if (!all &&
-            (mosquitto_want_write(m_client) || (event && m_inFlight.size() >= kInFlightWindow))) {
+        if (!all && (handed == kMessagesPerPass || mosquitto_want_write(m_client) ||
+                     (event && m_inFlight.size() >= kInFlightWindow))) {
             break;
         }
         const std::optional<OutboundMessage> message = m_outbound.Pop();

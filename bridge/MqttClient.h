@@ -104,8 +104,8 @@ class MqttClient {
     void AfterCall(int code, TimePoint now);
     void Watch();
     void Dispatch();
-    // Hands waiting messages to the library while the socket and the window have room, or all
-    // of them.
+    // Hands waiting messages to the library while the socket and the window have room, up to
+    // a pass's share; or all of them.
     void Drain(bool all = false);
     void Cork(bool on);
     void Dropped(TimePoint now);
