@@ -157,7 +157,7 @@ void MqttClient::Publish(const std::string& topic, std::string_view payload, boo
     if (!m_connected) {
         return;
     }
-    m_outbound.Push({topic, std::string(payload), retain});
+    m_outbound.Push({topic, payload, retain});
 }
 
 void MqttClient::Flush() {
@@ -314,16 +314,19 @@ void MqttClient::Watch() {
 }
 
 void MqttClient::Drain(bool all) {
-    for (std::size_t handed = 0; m_connected && m_outbound.Size() > 0; ++handed) {
-        const bool event = m_outbound.EventFirst();
+    for (std::size_t handed = 0; m_connected; ++handed) {
+        const std::optional<OutboundMessage> message = m_outbound.Front();
+        if (!message) {
+            break;
+        }
+        const bool event = !message->retain;
         // A full socket or a full window holds the rest back, where newer values replace it.
         if (!all && (handed == kMessagesPerPass || mosquitto_want_write(m_client) ||
                      (event && m_inFlight.size() >= kInFlightWindow))) {
             break;
         }
-        const std::optional<OutboundMessage> message = m_outbound.Pop();
         int id = 0;
-        if (mosquitto_publish(m_client, &id, message->topic.c_str(),
+        if (mosquitto_publish(m_client, &id, message->topic.data(),
                               static_cast<int>(message->payload.size()), message->payload.data(),
                               event ? kEventQos : kRetainedQos,
                               message->retain) == MOSQ_ERR_SUCCESS) {
@@ -332,6 +335,7 @@ void MqttClient::Drain(bool all) {
                 m_inFlight.insert(id);
             }
         }
+        m_outbound.Pop();
     }
     Watch();
 }

@@ -16,7 +16,7 @@ OutboundQueue::OutboundQueue(std::size_t eventLimit)
     m_waiting.emplace(&m_pool);
 }
 
-void OutboundQueue::Push(OutboundMessage message) {
+void OutboundQueue::Push(const OutboundMessage& message) {
     Waiting& waiting = *m_waiting;
     if (message.retain) {
         if (const auto found = waiting.retained.find(message.topic);
@@ -42,11 +42,16 @@ void OutboundQueue::Push(OutboundMessage message) {
     m_peak = std::max(m_peak, waiting.order.size());
 }
 
-std::optional<OutboundMessage> OutboundQueue::Pop() {
-    Waiting& waiting = *m_waiting;
-    if (waiting.order.empty()) {
+std::optional<OutboundMessage> OutboundQueue::Front() const {
+    if (m_waiting->order.empty()) {
         return std::nullopt;
     }
+    const Stored& front = m_waiting->order.front();
+    return OutboundMessage{front.topic, front.payload, front.retain};
+}
+
+void OutboundQueue::Pop() {
+    Waiting& waiting = *m_waiting;
     const Entry front = waiting.order.begin();
     if (front->retain) {
         waiting.retained.erase(front->topic);
@@ -54,12 +59,10 @@ std::optional<OutboundMessage> OutboundQueue::Pop() {
         // Events leave in the order they came, so the front one is the oldest.
         waiting.events.pop_front();
     }
-    OutboundMessage message{std::string(front->topic), std::string(front->payload), front->retain};
     waiting.order.erase(front);
     if (waiting.order.empty()) {
         Emptied();
     }
-    return message;
 }
 
 void OutboundQueue::Clear() {

@@ -15,9 +15,11 @@
 
 namespace zr715bridge {
 
+// A message to the broker. Pushed, it is copied into the queue; from Front, its texts are the
+// queue's own, the topic ending in a NUL, until it is popped.
 struct OutboundMessage {
-    std::string topic;
-    std::string payload;
+    std::string_view topic;
+    std::string_view payload;
     bool retain = false;
 };
 
@@ -34,14 +36,14 @@ class OutboundQueue {
 
     explicit OutboundQueue(std::size_t eventLimit);
 
-    void Push(OutboundMessage message);
-    // The message at the front, taken out; nullopt when nothing waits.
-    std::optional<OutboundMessage> Pop();
+    void Push(const OutboundMessage& message);
+    // The message at the front; nullopt when nothing waits.
+    std::optional<OutboundMessage> Front() const;
+    // Takes the message at the front out; there must be one.
+    void Pop();
     void Clear();
 
     std::size_t Size() const { return m_waiting->order.size(); }
-    // Whether the message at the front is an event (not retained); false when none waits.
-    bool EventFirst() const { return Size() > 0 && !m_waiting->order.front().retain; }
     // Retained messages replaced before they went, and events dropped, since the start.
     std::uint64_t Superseded() const { return m_superseded; }
     std::uint64_t Dropped() const { return m_dropped; }

@@ -13,8 +13,10 @@ using zr715bridge::OutboundQueue;
 // "topic=payload" for a retained message, "topic!payload" for an event, in the order they leave.
 std::vector<std::string> Leaving(OutboundQueue& queue) {
     std::vector<std::string> left;
-    while (const std::optional<OutboundMessage> message = queue.Pop()) {
-        left.push_back(message->topic + (message->retain ? "=" : "!") + message->payload);
+    while (const std::optional<OutboundMessage> message = queue.Front()) {
+        left.push_back(std::string(message->topic) + (message->retain ? "=" : "!") +
+                       std::string(message->payload));
+        queue.Pop();
     }
     return left;
 }
@@ -86,7 +88,7 @@ TEST(OutboundQueueTest, ManyUpdatesOfFewTopicsHoldOneMessageEachAndClearEmpties)
     queue.Push({"m1/result", "r", false});
     queue.Clear();
     EXPECT_EQ(queue.Size(), 0u);
-    EXPECT_FALSE(queue.Pop());
+    EXPECT_FALSE(queue.Front());
     // After Clear, a topic seen before is a new entry again.
     queue.Push({"m1/state", "again", true});
     EXPECT_EQ(Leaving(queue), std::vector<std::string>{"m1/state=again"});
