@@ -12,6 +12,7 @@
 #   bridge stall 30 s: every module fresh again X s after the broker resumed; modules offline N; rss before A MB, stalled B MB, after C MB
 # (after: once every module has published again and the backlog has gone). The late polls of the
 # line above count the stall too. Last,
+#   minimal poller 1000 modules: cpu X % of a core before the bridge ran, Y % after
 #   bridge cpu ratio: R
 # is the bridge's processor time a second over the window above, over that of the minimal poller
 # (no MQTT) driving the same modules for SECONDS_MEASURED seconds before the bridge starts and
@@ -207,7 +208,11 @@ awk -v s="$STALL_SECONDS" -v f="$fresh_seconds" -v o="$offline" -v a="$stall_rss
             s, f, o, a / 1024, b / 1024, c / 1024
     }'
 
+minimal_after="$(minimal_cpu)"
 awk -v c0="$start_ticks" -v c1="$end_ticks" -v t0="$start_time" -v t1="$end_time" \
-    -v before="$minimal_before" -v after="$(minimal_cpu)" 'BEGIN {
+    -v before="$minimal_before" -v after="$minimal_after" -v hz="$ticks_per_second" \
+    -v n="$MODULES" 'BEGIN {
+        printf "minimal poller %d modules: cpu %.1f %% of a core before the bridge ran, %.1f %% after\n",
+            n, before / hz * 100, after / hz * 100
         printf "bridge cpu ratio: %.2f\n", (c1 - c0) / (t1 - t0) / ((before + after) / 2)
     }'
