@@ -64,6 +64,8 @@ broker_port="$(free_port)"
     echo "allow_anonymous true"
     echo "persistence false"
     echo "log_type error"
+    # Its message counter, for the messages a second the bridge sends.
+    echo "sys_interval 1"
 } > "$work/mosquitto.conf"
 mosquitto -c "$work/mosquitto.conf" 2> "$work/mosquitto.log" &
 broker=$!
@@ -113,7 +115,6 @@ mosquitto_sub -p "$broker_port" -t 'zr715/+/state' -F '%U %t %p' > "$work/states
 pids+=($!)
 sleep 0.5
 
-bridge_start="$(date +%s.%N)"
 "$BUILD/bridge/zr715-bridge" --config "$work/bridge.toml" 2> "$work/bridge.log" &
 bridge=$!
 pids+=("$bridge")
@@ -135,8 +136,14 @@ io_bytes() { awk '/^(rchar|wchar):/ { printf "%s ", $2 }' "/proc/$bridge/io"; }
 read -r start_read start_written <<< "$(io_bytes)"
 start_ticks="$(cpu_ticks "$bridge")"
 start_broker_ticks="$(cpu_ticks "$broker")"
+# Messages the broker has taken in so far, as it says once a second.
+broker_received() {
+    mosquitto_sub -p "$broker_port" -C 1 -W 5 -t '$SYS/broker/messages/received'
+}
+start_received="$(broker_received)"
 start_time="$(date +%s.%N)"
 sleep "$SECONDS_MEASURED"
+end_received="$(broker_received)"
 end_ticks="$(cpu_ticks "$bridge")"
 read -r end_read end_written <<< "$(io_bytes)"
 end_broker_ticks="$(cpu_ticks "$broker")"
@@ -170,10 +177,8 @@ stall_rss_after="$(rss_kb)"
 
 kill -TERM "$bridge"
 wait "$bridge" || true
-bridge_end="$(date +%s.%N)"
 late="$(sed -n 's/.*late (over 100 ms) \([0-9]*\).*/\1/p' "$work/bridge.log")"
 offline="$(grep -cE 'module m[0-9]+: (no replies|connection lost|cannot connect)' "$work/bridge.log" || true)"
-published="$(sed -n 's/.*published \([0-9]*\) messages.*/\1/p' "$work/bridge.log")"
 
 # Latency of one state message: arrival minus the poll's time, both as seconds of the UTC day.
 p99="$(sed -n "${first_line},${last_line}p" "$work/states.txt" | awk '
@@ -193,10 +198,10 @@ awk -v c0="$start_ticks" -v c1="$end_ticks" -v hz="$ticks_per_second" \
     -v t0="$start_time" -v t1="$end_time" -v kb="$peak_kb" -v late="${late:-?}" \
     -v p99="$p99" -v n="$MODULES" -v states="$messages" \
     -v b0="$start_broker_ticks" -v b1="$end_broker_ticks" \
-    -v published="${published:-0}" -v s0="$bridge_start" -v s1="$bridge_end" \
+    -v r0="$start_received" -v r1="$end_received" \
     -v i0="$start_read" -v i1="$end_read" -v o0="$start_written" -v o1="$end_written" 'BEGIN {
-        printf "bridge %d modules: %d state messages in %.0f s; %.0f messages/s to the broker over the whole run; broker cpu %.1f %% of a core\n",
-            n, states, t1 - t0, published / (s1 - s0), (b1 - b0) / hz / (t1 - t0) * 100
+        printf "bridge %d modules: %d state messages in %.0f s; %.0f messages/s to the broker; broker cpu %.1f %% of a core\n",
+            n, states, t1 - t0, (r1 - r0) / (t1 - t0), (b1 - b0) / hz / (t1 - t0) * 100
         printf "bridge %d modules: MQTT bytes to the broker %.0f kB/s, from it %.0f kB/s\n",
             n, (o1 - o0) / (t1 - t0) / 1000, (i1 - i0) / (t1 - t0) / 1000
         printf "bridge %d modules: cpu %.1f %% of a core, rss %.1f MB, late polls %s, p99 publish ms %s\n",
