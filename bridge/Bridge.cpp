@@ -6,8 +6,10 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+#include <set>
 #include <thread>
 
+#include "bridge/CommandSize.h"
 #include "bridge/Log.h"
 #include "bridge/TopicNames.h"
 
@@ -22,6 +24,9 @@ constexpr std::chrono::milliseconds kGoodbyeLimit{2000};
 // modules a pass per reply would mean tens of thousands of wake-ups a second; gathering what
 // comes within this time costs each exchange at most this much.
 constexpr std::chrono::microseconds kGatheringTime{2000};
+// Commands and Home Assistant's status come acknowledged: a lost command would never get its
+// result.
+constexpr int kSubscriptionQos = 1;
 
 // SIGINT and SIGTERM arrive through the loop, not as handlers.
 int StopSignals() {
@@ -41,6 +46,8 @@ Bridge::Bridge(const BridgeConfig& config)
       m_statusTopic(BridgeStatusTopic(config.broker.prefix, config.broker.clientId)),
       m_client(config.broker, m_statusTopic, m_poller, kBrokerToken, *this, m_random),
       m_publisher(config, m_client),
+      m_sweep(config.discovery.prefix, config.broker.clientId, m_client),
+      m_homeAssistantStatus(HomeAssistantStatusTopic(config.discovery.prefix)),
       m_wakes(config.modules.size()),
       m_signals(StopSignals()) {
     for (std::size_t index = 0; index < config.modules.size(); ++index) {
@@ -49,6 +56,7 @@ Bridge::Bridge(const BridgeConfig& config)
         m_publisher.Add(*m_modules.back());
         m_byName.emplace(config.modules[index].name, index);
     }
+    SweepDiscovery();
 }
 
 Bridge::~Bridge() {
@@ -107,6 +115,7 @@ void Bridge::RunOnce() {
         Refresh(index);
     }
     m_client.OnTimer(now);
+    m_client.Flush();
 }
 
 void Bridge::Refresh(std::size_t module) {
@@ -115,12 +124,36 @@ void Bridge::Refresh(std::size_t module) {
 
 void Bridge::BrokerConnected() {
     m_client.Publish(m_statusTopic, kOnline, true);
-    m_client.Subscribe(m_publisher.CommandFilters());
+    m_client.Subscribe(m_publisher.CommandFilters(), kSubscriptionQos);
+    if (m_config.discovery.enabled) {
+        m_client.Subscribe({m_homeAssistantStatus}, kSubscriptionQos);
+    }
     m_publisher.PublishAll(m_statusTopic);
+    m_sweep.Connected();
 }
 
-void Bridge::MessageArrived(std::string_view topic, std::string_view payload) {
-    std::optional<CommandTopic> command = ParseCommandTopic(m_config.broker.prefix, topic);
+// A retained message is never a command (a stale leftover is never carried out again), only
+// what a discovery sweep looks at.
+void Bridge::MessageArrived(const ArrivedMessage& message) {
+    if (message.retained) {
+        m_sweep.Retained(message);
+    } else if (m_config.discovery.enabled && message.topic == m_homeAssistantStatus) {
+        // Home Assistant (re)started and may have lost what it knew.
+        if (message.payload == kOnline) {
+            m_client.Publish(m_statusTopic, kOnline, true);
+            m_publisher.PublishAll(m_statusTopic);
+        }
+    } else {
+        Command(message);
+    }
+}
+
+void Bridge::UnsubscribeAcknowledged(int id) {
+    m_sweep.Acknowledged(id);
+}
+
+void Bridge::Command(const ArrivedMessage& message) {
+    std::optional<CommandTopic> command = ParseCommandTopic(m_config.broker.prefix, message.topic);
     if (!command) {
         return;
     }
@@ -128,9 +161,23 @@ void Bridge::MessageArrived(std::string_view topic, std::string_view payload) {
     if (found == m_byName.end()) {
         return;
     }
+    if (std::optional<CommandOutcome> refused = RefusedForSize(*command, message.size)) {
+        m_publisher.CommandFinished(*m_modules[found->second], *refused);
+        return;
+    }
     m_modules[found->second]->Command(
-        {command->kind, std::move(command->channelText), std::string(payload)}, Clock::now());
+        {command->kind, std::move(command->channelText), message.payload}, Clock::now());
     Refresh(found->second);
+}
+
+void Bridge::SweepDiscovery() {
+    std::set<std::string> kept;
+    if (m_config.discovery.enabled) {
+        for (const ModuleSettings& module : m_config.modules) {
+            kept.insert(module.name);
+        }
+    }
+    m_sweep.Request(std::move(kept), m_config.discovery.enabled);
 }
 
 void Bridge::Shutdown() {
@@ -150,7 +197,9 @@ void Bridge::Shutdown() {
         ", skipped " + std::to_string(m_statistics.skipped) + ", worst start delay " +
         std::to_string(m_statistics.worstDelay.count() / 1000) + " ms; stray lines " +
         std::to_string(strayLines) + "; published " + std::to_string(m_client.Published()) +
-        " messages");
+        " messages, " + std::to_string(m_client.Waiting().Superseded()) +
+        " replaced by newer ones before they went, " +
+        std::to_string(m_client.Waiting().Dropped()) + " results dropped");
 }
 
 }  // namespace zr715bridge

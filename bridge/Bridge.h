@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bridge/BridgeConfig.h"
+#include "bridge/DiscoverySweep.h"
 #include "bridge/ModuleDriver.h"
 #include "bridge/MqttClient.h"
 #include "bridge/PollStatistics.h"
@@ -36,11 +37,16 @@ class Bridge : private MqttListener {
     static constexpr std::uint64_t kSignalToken = kBrokerToken - 1;
 
     void BrokerConnected() override;
-    void MessageArrived(std::string_view topic, std::string_view payload) override;
+    void MessageArrived(const ArrivedMessage& message) override;
+    void UnsubscribeAcknowledged(int id) override;
 
     void RunOnce();
     void Refresh(std::size_t module);
     void Shutdown();
+    // Clears the discovery entries of modules this bridge no longer serves (all of them when
+    // discovery is off): at the start, and again whenever the module list has changed.
+    void SweepDiscovery();
+    void Command(const ArrivedMessage& message);
 
     const BridgeConfig& m_config;
     std::mt19937 m_random;
@@ -49,6 +55,8 @@ class Bridge : private MqttListener {
     const std::string m_statusTopic;
     MqttClient m_client;
     StatePublisher m_publisher;
+    DiscoverySweep m_sweep;
+    const std::string m_homeAssistantStatus;
     std::vector<std::unique_ptr<ModuleDriver>> m_modules;
     std::unordered_map<std::string, std::size_t> m_byName;
     WakeQueue m_wakes;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -25,6 +26,9 @@ struct BrokerSettings {
     std::optional<std::string> username;
     std::optional<std::string> password;  // read from password_file, never from the file itself
     std::optional<std::string> caFile;    // set: TLS to the broker
+    // Both set, or neither: the bridge's own certificate and key, for brokers that ask for one.
+    std::optional<std::string> certFile;
+    std::optional<std::string> keyFile;
     std::string prefix = kDefaultTopicPrefix;
 };
 
@@ -40,6 +44,8 @@ struct ModuleSettings {
     std::string password;  // read from password_file or password_env
     std::chrono::milliseconds interval = kDefaultPollInterval;
     std::chrono::milliseconds timeout = zr715::kReplyTimeLimit;
+    // What the plant calls each channel, channel 1 first; for people, in Home Assistant.
+    std::array<std::optional<std::string>, zr715::kChannelCount> channelNames;
 };
 
 struct BridgeConfig {

@@ -3,16 +3,16 @@
 
 #include <unistd.h>
 
-#include <toml++/toml.h>
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
 #include <set>
 #include <string_view>
 
+#include "bridge/ConfigReader.h"
+#include "bridge/NameRules.h"
 #include "bridge/SecretSource.h"
-#include "bridge/TopicNames.h"
+#include "bridge/SmallFile.h"
 #include "link/ModuleAddress.h"
 
 namespace zr715bridge {
@@ -21,12 +21,15 @@ namespace {
 using namespace std::string_view_literals;
 
 constexpr std::array kTopLevelKeys{"broker"sv, "discovery"sv, "module"sv};
-constexpr std::array kBrokerKeys{"host"sv,          "port"sv,    "client_id"sv, "username"sv,
-                                 "password_file"sv, "ca_file"sv, "prefix"sv};
+constexpr std::array kBrokerKeys{"host"sv,      "port"sv,          "client_id"sv,
+                                 "username"sv,  "password_file"sv, "ca_file"sv,
+                                 "cert_file"sv, "key_file"sv,      "prefix"sv};
 constexpr std::array kDiscoveryKeys{"enabled"sv, "prefix"sv};
 constexpr std::array kModuleKeys{"name"sv,          "address"sv,      "port"sv,
                                  "password_file"sv, "password_env"sv, "interval_ms"sv,
-                                 "timeout_ms"sv};
+                                 "timeout_ms"sv,    "channels"sv};
+constexpr std::array kChannelKeys{"1"sv, "2"sv, "3"sv, "4"sv, "5"sv, "6"sv, "7"sv, "8"sv};
+static_assert(kChannelKeys.size() == zr715::kChannelCount);
 
 constexpr std::int64_t kLowestPort = 1;
 constexpr std::int64_t kHighestPort = std::numeric_limits<std::uint16_t>::max();
@@ -36,103 +39,24 @@ constexpr std::int64_t kLongestIntervalMs = 24 * 60 * 60 * 1000;
 constexpr std::int64_t kShortestTimeoutMs = 10;
 constexpr std::int64_t kLongestTimeoutMs = 60 * 1000;
 constexpr std::size_t kHostNameRoom = 256;
+// Far above what 10,000 modules take (about 150 bytes each), far below what could hurt.
+constexpr std::size_t kLargestConfigFile = 8 * 1024 * 1024;
+// A CA bundle of a whole system is a few hundred kilobytes.
+constexpr std::size_t kLargestTlsFile = 1024 * 1024;
+// How a PEM private key that needs a passphrase announces itself.
+constexpr std::string_view kEncryptedKeyMark = "ENCRYPTED";
 
-// The first fault in the file: where it is, which key, what is wrong.
-struct ConfigFault {
-    std::uint32_t line;
-    std::string key;
-    std::string message;
-};
-
-class ConfigReader {
-  public:
-    ConfigReader(const toml::table& table, std::string section)
-        : m_table(table), m_section(std::move(section)) {}
-
-    template <std::size_t N>
-    void RefuseUnknownKeys(const std::array<std::string_view, N>& known) const {
-        for (const auto& [key, node] : m_table) {
-            if (std::find(known.begin(), known.end(), key.str()) == known.end()) {
-                throw ConfigFault{key.source().begin.line, Name(key.str()), "unknown key"};
-            }
-        }
-    }
-
-    std::optional<std::string> Text(std::string_view key) const {
-        const toml::node* node = m_table.get(key);
-        if (node == nullptr) {
-            return std::nullopt;
-        }
-        if (!node->is_string()) {
-            Fail(key, "must be a text in quotes");
-        }
-        return node->as_string()->get();
-    }
-
-    std::optional<std::int64_t> Integer(std::string_view key, std::int64_t lowest,
-                                        std::int64_t highest) const {
-        const toml::node* node = m_table.get(key);
-        if (node == nullptr) {
-            return std::nullopt;
-        }
-        if (!node->is_integer() || node->as_integer()->get() < lowest ||
-            node->as_integer()->get() > highest) {
-            Fail(key, "must be a whole number from " + std::to_string(lowest) + " to " +
-                          std::to_string(highest));
-        }
-        return node->as_integer()->get();
-    }
-
-    std::optional<bool> Boolean(std::string_view key) const {
-        const toml::node* node = m_table.get(key);
-        if (node == nullptr) {
-            return std::nullopt;
-        }
-        if (!node->is_boolean()) {
-            Fail(key, "must be true or false");
-        }
-        return node->as_boolean()->get();
-    }
-
-    // The "prefix" key: topic levels, or `fallback` when the key is not there.
-    std::string TopicPrefix(const std::string& fallback) const {
-        std::string prefix = Text("prefix").value_or(fallback);
-        if (!IsTopicPrefix(prefix)) {
-            Fail("prefix", "must be topic levels without '+' or '#', no empty level");
-        }
-        return prefix;
-    }
-
-    std::string RequiredText(std::string_view key) const {
-        std::optional<std::string> text = Text(key);
-        if (!text) {
-            throw ConfigFault{Line(), Name(key), "missing"};
-        }
-        return *text;
-    }
-
-    [[noreturn]] void Fail(std::string_view key, std::string message) const {
-        const toml::node* node = m_table.get(key);
-        throw ConfigFault{node != nullptr ? node->source().begin.line : Line(), Name(key),
-                          std::move(message)};
-    }
-
-    std::uint32_t Line() const { return m_table.source().begin.line; }
-    bool Has(std::string_view key) const { return m_table.contains(key); }
-
-  private:
-    std::string Name(std::string_view key) const { return m_section + std::string(key); }
-
-    const toml::table& m_table;
-    std::string m_section;  // "broker.", "module." ...; empty at the top level
-};
-
-std::string HostName() {
+// zr715-bridge-<host name>, as a client id: other characters become '-', cut to length.
+std::string DefaultClientId() {
     std::array<char, kHostNameRoom> name{};
-    if (gethostname(name.data(), name.size() - 1) != 0) {
-        return "localhost";
+    std::string id(kClientIdStem);
+    id += gethostname(name.data(), name.size() - 1) == 0 ? name.data() : "localhost";
+    for (char& c : id) {
+        if (!IsNameCharacter(c)) {
+            c = '-';
+        }
     }
-    return name.data();
+    return id.substr(0, kLongestName);
 }
 
 std::string Secret(const ConfigReader& reader, std::string_view key, const SecretOutcome& read) {
@@ -142,32 +66,54 @@ std::string Secret(const ConfigReader& reader, std::string_view key, const Secre
     return *read.secret;
 }
 
+// A certificate or key file named by `key`: a readable regular file of a sane size. The key must
+// not need a passphrase: the service has nobody to ask for one.
+std::optional<std::string> TlsFile(const ConfigReader& reader, std::string_view key,
+                                   bool privateKey) {
+    std::optional<std::string> path = reader.Text(key);
+    if (!path) {
+        return std::nullopt;
+    }
+    const SmallFile file = ReadSmallFile(*path, kLargestTlsFile);
+    if (!file.text) {
+        reader.Fail(key, file.problem);
+    }
+    if (privateKey && file.text->find(kEncryptedKeyMark) != std::string::npos) {
+        reader.Fail(key, *path + " needs a passphrase, which the bridge cannot be given");
+    }
+    return path;
+}
+
 BrokerSettings ReadBroker(const toml::table& table) {
     const ConfigReader reader(table, "broker.");
     reader.RefuseUnknownKeys(kBrokerKeys);
     BrokerSettings broker;
-    broker.host = reader.Text("host").value_or(broker.host);
-    if (broker.host.empty()) {
-        reader.Fail("host", "must not be empty");
-    }
+    broker.host = reader.CheckedText("host", broker.host, HostProblem);
     broker.port = static_cast<std::uint16_t>(
         reader.Integer("port", kLowestPort, kHighestPort).value_or(broker.port));
-    broker.clientId = reader.Text("client_id").value_or(kClientIdStem + HostName());
-    if (!IsTopicLevel(broker.clientId)) {
-        reader.Fail("client_id", "must be a topic level: no '/', '+' or '#', not empty");
+    broker.clientId = reader.CheckedText("client_id", DefaultClientId(), ClientIdProblem);
+    if (reader.Has("username")) {
+        broker.username = reader.CheckedText("username", {}, [](std::string_view text) {
+            return LabelProblem(text, kLongestLabel);
+        });
     }
-    broker.username = reader.Text("username");
     if (const std::optional<std::string> file = reader.Text("password_file")) {
         broker.password = Secret(reader, "password_file", ReadSecretFile(*file));
     }
     if (broker.password && !broker.username) {
         reader.Fail("password_file", "needs a username");
     }
-    broker.caFile = reader.Text("ca_file");
-    if (broker.caFile && access(broker.caFile->c_str(), R_OK) != 0) {
-        reader.Fail("ca_file", "cannot read " + *broker.caFile);
+    broker.caFile = TlsFile(reader, "ca_file", false);
+    broker.certFile = TlsFile(reader, "cert_file", false);
+    broker.keyFile = TlsFile(reader, "key_file", true);
+    if (broker.certFile.has_value() != broker.keyFile.has_value()) {
+        reader.Fail(broker.certFile ? "cert_file" : "key_file",
+                    "give cert_file and key_file together");
     }
-    broker.prefix = reader.TopicPrefix(broker.prefix);
+    if (broker.certFile && !broker.caFile) {
+        reader.Fail("cert_file", "needs ca_file: a client certificate is only sent over TLS");
+    }
+    broker.prefix = reader.CheckedText("prefix", broker.prefix, TopicPrefixProblem);
     return broker;
 }
 
@@ -176,8 +122,24 @@ DiscoverySettings ReadDiscovery(const toml::table& table) {
     reader.RefuseUnknownKeys(kDiscoveryKeys);
     DiscoverySettings discovery;
     discovery.enabled = reader.Boolean("enabled").value_or(discovery.enabled);
-    discovery.prefix = reader.TopicPrefix(discovery.prefix);
+    discovery.prefix = reader.CheckedText("prefix", discovery.prefix, TopicPrefixProblem);
     return discovery;
+}
+
+void ReadChannelNames(const ConfigReader& module, ModuleSettings& settings) {
+    const toml::table* table = module.Table("channels");
+    if (table == nullptr) {
+        return;
+    }
+    const ConfigReader reader(*table, "module.channels.");
+    reader.RefuseUnknownKeys(kChannelKeys);
+    for (std::size_t slot = 0; slot < kChannelKeys.size(); ++slot) {
+        if (reader.Has(kChannelKeys[slot])) {
+            settings.channelNames[slot] = reader.CheckedText(
+                kChannelKeys[slot], {},
+                [](std::string_view text) { return LabelProblem(text, kLongestLabel); });
+        }
+    }
 }
 
 ModuleSettings ReadModule(const toml::table& table) {
@@ -185,9 +147,8 @@ ModuleSettings ReadModule(const toml::table& table) {
     reader.RefuseUnknownKeys(kModuleKeys);
     ModuleSettings module;
     module.name = reader.RequiredText("name");
-    if (!IsModuleName(module.name)) {
-        reader.Fail("name", "must be letters, digits, '-' and '_' only, and not \"" +
-                                std::string(kBridgeLevel) + "\"");
+    if (const std::optional<std::string> problem = ModuleNameProblem(module.name)) {
+        reader.Fail("name", *problem);
     }
     module.address = reader.RequiredText("address");
     if (const std::optional<std::string> problem = zr715::AddressProblem(module.address)) {
@@ -211,19 +172,8 @@ ModuleSettings ReadModule(const toml::table& table) {
     module.timeout = std::chrono::milliseconds(
         reader.Integer("timeout_ms", kShortestTimeoutMs, kLongestTimeoutMs)
             .value_or(module.timeout.count()));
+    ReadChannelNames(reader, module);
     return module;
-}
-
-const toml::table* SubTable(const toml::table& top, std::string_view key) {
-    const toml::node* node = top.get(key);
-    if (node == nullptr) {
-        return nullptr;
-    }
-    if (!node->is_table()) {
-        throw ConfigFault{node->source().begin.line, std::string(key),
-                          "must be a table: [" + std::string(key) + "]"};
-    }
-    return node->as_table();
 }
 
 std::vector<ModuleSettings> ReadModules(const toml::table& top) {
@@ -249,14 +199,13 @@ std::vector<ModuleSettings> ReadModules(const toml::table& top) {
 }
 
 BridgeConfig ReadConfig(const toml::table& top) {
-    ConfigReader(top, "").RefuseUnknownKeys(kTopLevelKeys);
+    const ConfigReader reader(top, "");
+    reader.RefuseUnknownKeys(kTopLevelKeys);
     BridgeConfig config;
-    if (const toml::table* broker = SubTable(top, "broker")) {
-        config.broker = ReadBroker(*broker);
-    } else {
-        config.broker = ReadBroker(toml::table{});
-    }
-    if (const toml::table* discovery = SubTable(top, "discovery")) {
+    const toml::table* broker = reader.Table("broker");
+    const toml::table defaults;
+    config.broker = ReadBroker(broker != nullptr ? *broker : defaults);
+    if (const toml::table* discovery = reader.Table("discovery")) {
         config.discovery = ReadDiscovery(*discovery);
     }
     config.modules = ReadModules(top);
@@ -266,15 +215,16 @@ BridgeConfig ReadConfig(const toml::table& top) {
 }  // namespace
 
 ConfigOutcome LoadConfigFile(const std::string& path) {
+    const SmallFile file = ReadSmallFile(path, kLargestConfigFile);
+    if (!file.text) {
+        return {std::nullopt, file.problem};
+    }
     toml::table top;
     try {
-        top = toml::parse_file(path);
+        top = toml::parse(std::string_view(*file.text), std::string_view(path));
     } catch (const toml::parse_error& error) {
-        const std::string description(error.description());
-        // A file that cannot be opened has no line to point at.
-        const std::uint32_t line = error.source().begin.line;
-        return {std::nullopt, path + (line > 0 ? ":" + std::to_string(line) : std::string()) +
-                                  ": " + description};
+        return {std::nullopt, path + ":" + std::to_string(error.source().begin.line) + ": " +
+                                  std::string(error.description())};
     }
     try {
         return {ReadConfig(top), {}};

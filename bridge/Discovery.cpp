@@ -4,6 +4,7 @@
 #include <array>
 #include <nlohmann/json.hpp>
 
+#include "QuorvelVersion.h"
 #include "bridge/TopicNames.h"
 #include "link/ChannelWords.h"
 #include "link/ProtocolConstants.h"
@@ -13,47 +14,62 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+constexpr std::string_view kIdStem = "zr715_";
 constexpr std::string_view kModel = "ZR715";
+constexpr std::string_view kProgram = "zr715-bridge";
+constexpr std::string_view kConfigLevel = "config";
+// What a counter counts: pulses on its input.
+constexpr std::string_view kCounterUnit = "pulses";
+// What a button sends; the bridge resets on any payload.
+constexpr std::string_view kPressPayload = "PRESS";
 
-enum class Entity { Input, Counter, Output };
+enum class Entity { Input, Counter, Output, ResetButton };
 
 struct EntityKind {
     Entity entity;
     std::string_view component;  // Home Assistant's name for the kind of entity
-    std::string_view label;      // shown before the channel number
+    std::string_view label;      // "<label> <n>" names an unnamed channel's entity
+    std::string_view suffix;     // "<channel name> <suffix>" a named one's
     std::string_view idPart;
 };
 
-constexpr std::array<EntityKind, 3> kEntities{{
-    {Entity::Input, "binary_sensor", "Input", "input"},
-    {Entity::Counter, "sensor", "Counter", "counter"},
-    {Entity::Output, "switch", "Output", "output"},
+constexpr std::array<EntityKind, 4> kEntities{{
+    {Entity::Input, "binary_sensor", "Input", "input", "input"},
+    {Entity::Counter, "sensor", "Counter", "counter", "counter"},
+    {Entity::Output, "switch", "Output", "output", "output"},
+    {Entity::ResetButton, "button", "Reset counter", "counter reset", "reset_counter"},
 }};
 
-// Discovery ids allow letters, digits, '-' and '_' only.
-std::string IdText(std::string_view text) {
-    std::string id(text);
-    for (char& c : id) {
-        if (!IsNameCharacter(c)) {
-            c = '_';
-        }
-    }
-    return id;
+Json Origin() {
+    return {{"name", kProgram}, {"sw_version", quorvel::kVersion}};
+}
+
+std::string ConfigTopic(const BridgeConfig& config, std::string_view component,
+                        std::string_view nodeId, std::string_view objectId) {
+    return config.discovery.prefix + '/' + std::string(component) + '/' + std::string(nodeId) +
+           '/' + std::string(objectId) + '/' + std::string(kConfigLevel);
+}
+
+std::string EntityName(const EntityKind& kind, int channel, const ModuleSettings& module) {
+    const std::optional<std::string>& named =
+        module.channelNames[static_cast<std::size_t>(channel - zr715::kFirstChannel)];
+    return named ? *named + ' ' + std::string(kind.suffix)
+                 : std::string(kind.label) + ' ' + std::to_string(channel);
 }
 
 Json EntityConfig(const EntityKind& kind, int channel, const ModuleTopics& topics,
-                  const std::string& nodeId, std::string_view module,
+                  const Json& device, const std::string& nodeId, const ModuleSettings& module,
                   std::string_view bridgeStatusTopic) {
-    const std::string number = std::to_string(channel);
     Json config = {
-        {"name", std::string(kind.label) + ' ' + number},
-        {"unique_id", nodeId + '_' + std::string(kind.idPart) + '_' + number},
+        {"name", EntityName(kind, channel, module)},
+        {"unique_id", nodeId + '_' + std::string(kind.idPart) + '_' + std::to_string(channel)},
         {"availability",
          Json::array({{{"topic", bridgeStatusTopic}}, {{"topic", topics.Status()}}})},
         {"availability_mode", "all"},
         {"payload_available", kOnline},
         {"payload_not_available", kOffline},
-        {"device", {{"identifiers", Json::array({nodeId})}, {"name", module}, {"model", kModel}}},
+        {"device", device},
+        {"origin", Origin()},
     };
     switch (kind.entity) {
         case Entity::Input:
@@ -63,6 +79,7 @@ Json EntityConfig(const EntityKind& kind, int channel, const ModuleTopics& topic
             break;
         case Entity::Counter:
             config["state_topic"] = topics.Counter(channel);
+            config["unit_of_measurement"] = kCounterUnit;
             // A cleared counter starts again from zero, which this state class expects.
             config["state_class"] = "total_increasing";
             break;
@@ -73,28 +90,86 @@ Json EntityConfig(const EntityKind& kind, int channel, const ModuleTopics& topic
             config["payload_off"] = zr715::kInputOffWord;
             config["optimistic"] = true;
             break;
+        case Entity::ResetButton:
+            config["command_topic"] = topics.CounterReset(channel);
+            config["payload_press"] = kPressPayload;
+            break;
     }
     return config;
 }
 
 }  // namespace
 
-std::vector<RetainedMessage> DiscoveryMessages(std::string_view discoveryPrefix,
-                                               std::string_view topicPrefix,
-                                               std::string_view module,
-                                               std::string_view bridgeStatusTopic) {
-    const ModuleTopics topics(topicPrefix, module);
-    const std::string nodeId = IdText(topicPrefix) + '_' + std::string(module);
+std::string BridgeNodeId(std::string_view clientId) {
+    return std::string(kIdStem) + std::string(clientId);
+}
+
+std::string ModuleNodeId(std::string_view clientId, std::string_view module) {
+    return BridgeNodeId(clientId) + '_' + std::string(module);
+}
+
+std::vector<RetainedMessage> BridgeDiscoveryMessages(const BridgeConfig& config,
+                                                     std::string_view bridgeStatusTopic) {
+    const std::string nodeId = BridgeNodeId(config.broker.clientId);
+    const Json entity = {
+        {"name", "Broker connection"},
+        {"unique_id", nodeId + "_connectivity"},
+        {"state_topic", bridgeStatusTopic},
+        {"payload_on", kOnline},
+        {"payload_off", kOffline},
+        {"device_class", "connectivity"},
+        {"entity_category", "diagnostic"},
+        {"device",
+         {{"identifiers", Json::array({nodeId})},
+          {"name", std::string(kProgram) + ' ' + config.broker.clientId},
+          {"model", kProgram},
+          {"sw_version", quorvel::kVersion}}},
+        {"origin", Origin()},
+    };
+    return {{ConfigTopic(config, "binary_sensor", nodeId, "connectivity"), entity.dump()}};
+}
+
+std::vector<RetainedMessage> ModuleDiscoveryMessages(const BridgeConfig& config,
+                                                     const ModuleSettings& module,
+                                                     std::string_view bridgeStatusTopic) {
+    const ModuleTopics topics(config.broker.prefix, module.name);
+    const std::string nodeId = ModuleNodeId(config.broker.clientId, module.name);
+    const Json device = {{"identifiers", Json::array({nodeId})},
+                         {"name", module.name},
+                         {"model", kModel},
+                         {"via_device", BridgeNodeId(config.broker.clientId)}};
     std::vector<RetainedMessage> messages;
     for (const EntityKind& kind : kEntities) {
         for (int channel = zr715::kFirstChannel; channel <= zr715::kLastChannel; ++channel) {
             messages.push_back(
-                {std::string(discoveryPrefix) + '/' + std::string(kind.component) + '/' + nodeId +
-                     '/' + std::string(kind.idPart) + '_' + std::to_string(channel) + "/config",
-                 EntityConfig(kind, channel, topics, nodeId, module, bridgeStatusTopic).dump()});
+                {ConfigTopic(config, kind.component, nodeId,
+                             std::string(kind.idPart) + '_' + std::to_string(channel)),
+                 EntityConfig(kind, channel, topics, device, nodeId, module, bridgeStatusTopic)
+                     .dump()});
         }
     }
     return messages;
+}
+
+std::optional<std::string_view> DiscoveryNodeId(std::string_view discoveryPrefix,
+                                                std::string_view topic) {
+    if (!topic.starts_with(discoveryPrefix) || topic.substr(discoveryPrefix.size(), 1) != "/") {
+        return std::nullopt;
+    }
+    std::string_view rest = topic.substr(discoveryPrefix.size() + 1);
+    std::array<std::string_view, 4> levels;  // component, node id, object id, "config"
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const std::size_t slash = rest.find('/');
+        if ((slash == std::string_view::npos) != (i + 1 == levels.size())) {
+            return std::nullopt;
+        }
+        levels[i] = rest.substr(0, slash);
+        rest.remove_prefix(slash == std::string_view::npos ? rest.size() : slash + 1);
+    }
+    if (levels[3] != kConfigLevel) {
+        return std::nullopt;
+    }
+    return levels[1];
 }
 
 }  // namespace zr715bridge

@@ -9,6 +9,7 @@
 #include "link/ChannelWords.h"
 #include "link/ModuleAddress.h"
 #include "link/ReplyReading.h"
+#include "link/TerminalText.h"
 
 namespace zr715bridge {
 namespace {
@@ -285,8 +286,8 @@ void ModuleDriver::Lose(TimePoint now, std::string_view reason) {
     m_retryAt = m_backoff.Failed(now);
     const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(*m_retryAt - now);
     m_pollUnderWay = false;
-    Log("module " + m_settings.name + ": " + std::string(reason) + "; next attempt in " +
-        std::to_string(wait.count()) + " ms");
+    LogModuleEvent(m_settings.name, reason,
+                   "next attempt in " + std::to_string(wait.count()) + " ms");
     while (!m_commands.empty()) {
         Answer(std::move(m_commands.front()), std::string(kOfflineError));
         m_commands.pop_front();
@@ -300,7 +301,7 @@ void ModuleDriver::SetOnline(bool online) {
     }
     m_online = online;
     if (online) {
-        Log("module " + m_settings.name + ": online");
+        LogModuleEvent(m_settings.name, "online");
     }
     m_listener.StatusChanged(*this);
 }
@@ -316,8 +317,8 @@ void ModuleDriver::LogUnfit(zr715::Session::TraceKind kind, std::string_view lin
     if (kind == zr715::Session::TraceKind::Sent) {
         m_lastLineSent = line;
     } else if (kind == zr715::Session::TraceKind::Unfit) {
-        Log("module " + m_settings.name + ": " + m_lastLineSent + " was answered \"" +
-            std::string(line) + "\", which is no answer to it");
+        LogModuleEvent(m_settings.name, m_lastLineSent + " was answered with no answer to it",
+                       "\"" + zr715::TerminalText(line) + "\"");
     }
 }
 

@@ -2,7 +2,11 @@
 #include "bridge/MqttClient.h"
 
 #include <mosquitto.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 
@@ -13,11 +17,31 @@ namespace zr715bridge {
 namespace {
 
 constexpr int kKeepAliveSeconds = 30;
-constexpr int kQos = 1;
+// Retained messages are values, the latest of which is all that counts: the broker keeps it, a
+// newer one replaces it, and all are published again after a reconnect. So they go without an
+// acknowledgement, which would cost about as much again as the message. Events (command results)
+// and the last will are acknowledged.
+constexpr int kRetainedQos = 0;
+constexpr int kEventQos = 1;
+// What waits in the socket for the broker: a few hundred messages, so that a stalled broker finds
+// little that is stale when it goes on, and newer values wait in the queue instead.
+constexpr int kSendBuffer = 64 * 1024;
 // The library wants its housekeeping (pings, keep-alive checks) about once a second.
 constexpr std::chrono::seconds kHousekeepingPeriod{1};
+// Packets read from the broker in one pass at most, so that a flood of them cannot hold up the
+// modules.
+constexpr std::size_t kPacketsPerPass = 256;
+// Messages handed to the library in one pass at most: after a stall the backlog goes a few
+// hundred a pass (a hundred thousand a second), and no pass grows long enough to delay a poll.
+constexpr std::size_t kMessagesPerPass = 256;
 // Topics per SUBSCRIBE packet.
 constexpr std::size_t kSubscribeBatch = 100;
+
+// Asked for when a key file needs a passphrase: there is none, so loading the key fails instead
+// of the TLS library asking at a terminal, which would hold up the whole loop.
+int NoPassphrase(char*, int, int, void*) {
+    return 0;
+}
 
 class LibraryUse {
   public:
@@ -52,7 +76,9 @@ bool MqttClient::Start(TimePoint now, std::string* error) {
     }
     mosquitto_connect_callback_set(m_client, &MqttClient::OnConnect);
     mosquitto_message_callback_set(m_client, &MqttClient::OnMessage);
-    // No limit of our own on messages in flight: the broker's acknowledgements pace them.
+    mosquitto_publish_callback_set(m_client, &MqttClient::OnPublish);
+    mosquitto_unsubscribe_callback_set(m_client, &MqttClient::OnUnsubscribe);
+    // The window is ours (Drain); the library takes what it is given.
     mosquitto_max_inflight_messages_set(m_client, 0);
     mosquitto_int_option(m_client, MOSQ_OPT_TCP_NODELAY, 1);
     if (m_settings.username &&
@@ -63,8 +89,12 @@ bool MqttClient::Start(TimePoint now, std::string* error) {
         return false;
     }
     if (m_settings.caFile) {
-        const int code = mosquitto_tls_set(m_client, m_settings.caFile->c_str(), nullptr, nullptr,
-                                           nullptr, nullptr);
+        const auto path = [](const std::optional<std::string>& file) {
+            return file ? file->c_str() : nullptr;
+        };
+        const int code =
+            mosquitto_tls_set(m_client, m_settings.caFile->c_str(), nullptr,
+                              path(m_settings.certFile), path(m_settings.keyFile), NoPassphrase);
         if (code != MOSQ_ERR_SUCCESS) {
             *error = "TLS with " + *m_settings.caFile + ": " + mosquitto_strerror(code);
             return false;
@@ -72,7 +102,7 @@ bool MqttClient::Start(TimePoint now, std::string* error) {
     }
     const int will =
         mosquitto_will_set(m_client, m_willTopic.c_str(), static_cast<int>(kOffline.size()),
-                           kOffline.data(), kQos, true);
+                           kOffline.data(), kEventQos, true);
     if (will != MOSQ_ERR_SUCCESS) {
         *error = std::string("the last will cannot be set: ") + mosquitto_strerror(will);
         return false;
@@ -87,7 +117,18 @@ void MqttClient::OnEvents(std::uint32_t events, TimePoint now) {
     }
     int code = MOSQ_ERR_SUCCESS;
     if ((events & (EPOLLIN | EPOLLHUP | EPOLLERR)) != 0) {
-        code = mosquitto_loop_read(m_client, 1);
+        // The library reads one packet a call while nothing of ours awaits an acknowledgement,
+        // which would take a burst (the retained entries of a sweep) one packet a pass.
+        int waiting = 0;
+        for (std::size_t packet = 0;
+             code == MOSQ_ERR_SUCCESS && packet < kPacketsPerPass && (packet == 0 || waiting > 0);
+             ++packet) {
+            code = mosquitto_loop_read(m_client, 1);
+            if (mosquitto_socket(m_client) < 0 ||
+                ioctl(mosquitto_socket(m_client), FIONREAD, &waiting) != 0) {
+                break;
+            }
+        }
     }
     if (code == MOSQ_ERR_SUCCESS && (events & EPOLLOUT) != 0 && mosquitto_socket(m_client) >= 0) {
         code = mosquitto_loop_write(m_client, 1);
@@ -116,29 +157,54 @@ void MqttClient::Publish(const std::string& topic, std::string_view payload, boo
     if (!m_connected) {
         return;
     }
-    if (mosquitto_publish(m_client, nullptr, topic.c_str(), static_cast<int>(payload.size()),
-                          payload.data(), kQos, retain) == MOSQ_ERR_SUCCESS) {
-        ++m_published;
-    }
-    Watch();
+    m_outbound.Push({topic, payload, retain});
 }
 
-void MqttClient::Subscribe(const std::vector<std::string>& filters) {
+void MqttClient::Flush() {
+    if (!m_connected || m_outbound.Size() == 0) {
+        return;
+    }
+    // One write of everything this pass publishes, instead of a TCP segment per message.
+    Cork(true);
+    Drain();
+    Cork(false);
+}
+
+void MqttClient::Cork(bool on) {
+    const int value = on ? 1 : 0;
+    setsockopt(m_socket, IPPROTO_TCP, TCP_CORK, &value, sizeof value);
+}
+
+void MqttClient::Subscribe(const std::vector<std::string>& filters, int qos) {
     for (std::size_t first = 0; first < filters.size(); first += kSubscribeBatch) {
         std::vector<char*> batch;
         for (std::size_t i = first; i < std::min(filters.size(), first + kSubscribeBatch); ++i) {
             batch.push_back(const_cast<char*>(filters[i].c_str()));
         }
         mosquitto_subscribe_multiple(m_client, nullptr, static_cast<int>(batch.size()),
-                                     batch.data(), kQos, 0, nullptr);
+                                     batch.data(), qos, 0, nullptr);
     }
     Watch();
+}
+
+int MqttClient::Glance(const std::string& filter) {
+    int id = 0;
+    // QoS 0: the broker sends retained messages at once instead of queueing them behind its
+    // in-flight limit, where the unsubscription's acknowledgement could overtake them.
+    if (!m_connected || mosquitto_subscribe(m_client, nullptr, filter.c_str(), 0) != 0 ||
+        mosquitto_unsubscribe(m_client, &id, filter.c_str()) != 0) {
+        return 0;
+    }
+    Watch();
+    return id;
 }
 
 void MqttClient::Disconnect(std::chrono::milliseconds limit) {
     if (m_socket < 0) {
         return;
     }
+    // Everything waiting goes with the goodbye: the broker takes the packets in order.
+    Drain(true);
     mosquitto_disconnect(m_client);
     const TimePoint deadline = std::chrono::steady_clock::now() + limit;
     while (mosquitto_socket(m_client) >= 0 && mosquitto_want_write(m_client)) {
@@ -159,17 +225,30 @@ void MqttClient::OnConnect(mosquitto*, void* self, int code) {
     if (code == 0) {
         client->m_connackArrived = true;
     } else {
-        Log("the broker refused the connection: " + std::string(mosquitto_connack_string(code)));
+        LogRepeating("broker refused", "the broker refused the connection: " +
+                                           std::string(mosquitto_connack_string(code)));
     }
 }
 
 void MqttClient::OnMessage(mosquitto*, void* self, const mosquitto_message* message) {
-    if (message->retain) {
+    const std::string_view topic(message->topic);
+    if (topic.size() > ArrivedMessage::kLongestTopicKept) {
         return;
     }
-    static_cast<MqttClient*>(self)->m_arrived.emplace_back(
-        message->topic, std::string(static_cast<const char*>(message->payload),
-                                    static_cast<std::size_t>(std::max(message->payloadlen, 0))));
+    const auto size = static_cast<std::size_t>(std::max(message->payloadlen, 0));
+    static_cast<MqttClient*>(self)->m_arrived.push_back(
+        {std::string(topic),
+         std::string(static_cast<const char*>(message->payload),
+                     std::min(size, ArrivedMessage::kLongestPayloadKept)),
+         size, message->retain});
+}
+
+void MqttClient::OnPublish(mosquitto*, void* self, int id) {
+    static_cast<MqttClient*>(self)->m_inFlight.erase(id);
+}
+
+void MqttClient::OnUnsubscribe(mosquitto*, void* self, int id) {
+    static_cast<MqttClient*>(self)->m_unsubscribed.push_back(id);
 }
 
 void MqttClient::Attempt(TimePoint now) {
@@ -190,26 +269,37 @@ void MqttClient::AfterCall(int code, TimePoint now) {
         if (m_connected) {
             Log("broker connection lost");
         } else if (m_socket >= 0 || code != MOSQ_ERR_SUCCESS) {
-            Log("cannot connect to the broker at " + m_settings.host + ':' +
-                std::to_string(m_settings.port) + ": " + mosquitto_strerror(code));
+            LogRepeating("broker unreachable",
+                         "cannot connect to the broker at " + m_settings.host + ':' +
+                             std::to_string(m_settings.port) + ": " + mosquitto_strerror(code));
         }
         if (socket >= 0) {
             // Left to the library, which closes it on the next attempt; no events for it now.
             m_poller.Forget(socket);
         }
-        m_connected = false;
-        m_socket = -1;
-        m_connackArrived = false;
-        m_arrived.clear();
-        m_retryAt = m_backoff.Failed(now);
+        Dropped(now);
         return;
     }
     if (socket != m_socket) {
         m_socket = socket;
+        setsockopt(m_socket, SOL_SOCKET, SO_SNDBUF, &kSendBuffer, sizeof kSendBuffer);
         m_watchingWrite = !mosquitto_want_write(m_client);  // forces the first Watch below
     }
-    Watch();
     Dispatch();
+    Watch();
+}
+
+// The connection is gone: what waits is dropped, since everything retained is published again
+// once connected.
+void MqttClient::Dropped(TimePoint now) {
+    m_connected = false;
+    m_socket = -1;
+    m_connackArrived = false;
+    m_arrived.clear();
+    m_unsubscribed.clear();
+    m_outbound.Clear();
+    m_inFlight.clear();
+    m_retryAt = m_backoff.Failed(now);
 }
 
 void MqttClient::Watch() {
@@ -223,19 +313,54 @@ void MqttClient::Watch() {
     }
 }
 
+void MqttClient::Drain(bool all) {
+    for (std::size_t handed = 0; m_connected; ++handed) {
+        const std::optional<OutboundMessage> message = m_outbound.Front();
+        if (!message) {
+            break;
+        }
+        const bool event = !message->retain;
+        // A full socket or a full window holds the rest back, where newer values replace it.
+        if (!all && (handed == kMessagesPerPass || mosquitto_want_write(m_client) ||
+                     (event && m_inFlight.size() >= kInFlightWindow))) {
+            break;
+        }
+        int id = 0;
+        if (mosquitto_publish(m_client, &id, message->topic.data(),
+                              static_cast<int>(message->payload.size()), message->payload.data(),
+                              event ? kEventQos : kRetainedQos,
+                              message->retain) == MOSQ_ERR_SUCCESS) {
+            ++m_published;
+            if (event) {
+                m_inFlight.insert(id);
+            }
+        }
+        m_outbound.Pop();
+    }
+    Watch();
+}
+
 void MqttClient::Dispatch() {
     if (m_connackArrived) {
         m_connackArrived = false;
         m_connected = true;
+        // Acknowledgements of what the library sends again from the last connection are not
+        // waited for.
+        m_inFlight.clear();
         m_backoff.Succeeded();
         Log("connected to the broker at " + m_settings.host + ':' +
             std::to_string(m_settings.port));
         m_listener.BrokerConnected();
     }
-    std::vector<std::pair<std::string, std::string>> arrived;
+    std::vector<ArrivedMessage> arrived;
     arrived.swap(m_arrived);
-    for (const auto& [topic, payload] : arrived) {
-        m_listener.MessageArrived(topic, payload);
+    for (const ArrivedMessage& message : arrived) {
+        m_listener.MessageArrived(message);
+    }
+    std::vector<int> unsubscribed;
+    unsubscribed.swap(m_unsubscribed);
+    for (const int id : unsubscribed) {
+        m_listener.UnsubscribeAcknowledged(id);
     }
 }
 

@@ -7,10 +7,11 @@
 #include <random>
 #include <string>
 #include <string_view>
-#include <utility>
+#include <unordered_set>
 #include <vector>
 
 #include "bridge/BridgeConfig.h"
+#include "bridge/OutboundQueue.h"
 #include "link/Poller.h"
 #include "link/RetrySchedule.h"
 
@@ -19,12 +20,27 @@ struct mosquitto_message;
 
 namespace zr715bridge {
 
+// A message from the broker, as far as it is kept: no topic of ours is longer than
+// kLongestTopicKept (longer ones are not passed on), and only the first kLongestPayloadKept bytes
+// of a payload are, so that a flood of large messages costs little.
+struct ArrivedMessage {
+    static constexpr std::size_t kLongestTopicKept = 1024;
+    static constexpr std::size_t kLongestPayloadKept = 4096;
+
+    std::string topic;
+    std::string payload;  // the first bytes of the payload
+    std::size_t size;     // of the whole payload
+    bool retained;        // replayed from before the subscription
+};
+
 class MqttListener {
   public:
     // The broker accepted the connection: a fresh session, nothing subscribed.
     virtual void BrokerConnected() = 0;
-    // A message on a subscribed topic; retained ones (replayed from before) are not passed on.
-    virtual void MessageArrived(std::string_view topic, std::string_view payload) = 0;
+    // A message on a subscribed topic.
+    virtual void MessageArrived(const ArrivedMessage& message) = 0;
+    // The broker acknowledged the unsubscription MqttClient::Glance returned `id` for.
+    virtual void UnsubscribeAcknowledged(int id) = 0;
 
   protected:
     ~MqttListener() = default;
@@ -33,6 +49,10 @@ class MqttListener {
 // The bridge's MQTT connection through libmosquitto, driven from the shared loop with the
 // library's external-loop calls. Reconnects on its own with backoff; a last will publishes
 // "offline" on `willTopic` when the connection dies without a goodbye.
+// What is published waits in an OutboundQueue and goes to the library only while the socket
+// takes it at once, and command results only while fewer than kInFlightWindow await the broker's
+// acknowledgement: a broker that stalls holds up nothing but its own messages, and they cannot
+// grow beyond one per topic.
 class MqttClient {
   public:
     using TimePoint = std::chrono::steady_clock::time_point;
@@ -50,23 +70,45 @@ class MqttClient {
     void OnTimer(TimePoint now);
     std::optional<TimePoint> NextWake() const;
 
+    // Command results awaiting the broker's acknowledgement at most.
+    static constexpr std::size_t kInFlightWindow = 100;
+    // Command results waiting beyond this many: the oldest is dropped.
+    static constexpr std::size_t kWaitingEventLimit = 256;
+
     bool Connected() const { return m_connected; }
     // Messages handed to the library since the start.
     std::uint64_t Published() const { return m_published; }
-    // QoS 1. Dropped while not connected: everything retained is published again on connect.
+    const OutboundQueue& Waiting() const { return m_outbound; }
+    // Through the queue, sent by the next Flush: retained at QoS 0, others at QoS 1. Dropped
+    // while not connected: everything retained is published again on connect.
     void Publish(const std::string& topic, std::string_view payload, bool retain);
-    void Subscribe(const std::vector<std::string>& filters);
+    // Sends what waits, as far as the socket and the window allow: once a pass of the loop, so
+    // that what a pass publishes goes out together.
+    void Flush();
+    void Subscribe(const std::vector<std::string>& filters, int qos);
+    // Subscribes and, in a packet of its own, unsubscribes again: the retained messages on
+    // `filter` arrive in between, and the unsubscription's acknowledgement says that all of
+    // them came. Returns the id MqttListener::UnsubscribeAcknowledged will get; 0 when not
+    // connected.
+    int Glance(const std::string& filter);
     // Says goodbye to the broker (no will) and waits at most `limit` for what is queued to go.
     void Disconnect(std::chrono::milliseconds limit);
 
   private:
     static void OnConnect(mosquitto* client, void* self, int code);
     static void OnMessage(mosquitto* client, void* self, const mosquitto_message* message);
+    static void OnPublish(mosquitto* client, void* self, int id);
+    static void OnUnsubscribe(mosquitto* client, void* self, int id);
 
     void Attempt(TimePoint now);
     void AfterCall(int code, TimePoint now);
     void Watch();
     void Dispatch();
+    // Hands waiting messages to the library while the socket and the window have room, up to
+    // a pass's share; or all of them.
+    void Drain(bool all = false);
+    void Cork(bool on);
+    void Dropped(TimePoint now);
 
     const BrokerSettings& m_settings;
     const std::string m_willTopic;
@@ -80,8 +122,12 @@ class MqttClient {
     int m_socket = -1;
     bool m_watchingWrite = false;
     bool m_connected = false;
-    bool m_connackArrived = false;  // set in the library's callback, acted on after it returns
-    std::vector<std::pair<std::string, std::string>> m_arrived;
+    // Set in the library's callbacks, acted on after it returns.
+    bool m_connackArrived = false;
+    std::vector<ArrivedMessage> m_arrived;
+    std::vector<int> m_unsubscribed;
+    OutboundQueue m_outbound{kWaitingEventLimit};
+    std::unordered_set<int> m_inFlight;  // message ids the broker has yet to acknowledge
     std::optional<TimePoint> m_retryAt;
     TimePoint m_nextHousekeeping{};
     std::uint64_t m_published = 0;

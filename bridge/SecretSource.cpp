@@ -1,17 +1,23 @@
 // SPDX-License-Identifier: MIT
 #include "bridge/SecretSource.h"
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
+
+#include "bridge/SmallFile.h"
 
 namespace zr715bridge {
 namespace {
 
-SecretOutcome Checked(std::string secret) {
+SecretOutcome Problem(std::string text) {
+    return {std::nullopt, std::move(text)};
+}
+
+SecretOutcome Checked(std::string secret, const std::string& where) {
+    if (secret.empty()) {
+        return Problem(where + " holds no password");
+    }
     if (secret.find_first_of("\r\n") != std::string::npos) {
-        return {std::nullopt, "holds a line break (CR or LF)"};
+        return Problem("holds a line break (CR or LF)");
     }
     return {std::move(secret), {}};
 }
@@ -19,21 +25,27 @@ SecretOutcome Checked(std::string secret) {
 }  // namespace
 
 SecretOutcome ReadSecretFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return {std::nullopt, "cannot read " + path + ": " + std::strerror(errno)};
+    SmallFile file = ReadSmallFile(path, kLargestSecretFile);
+    if (!file.text) {
+        return Problem(std::move(file.problem));
     }
-    std::string line;
-    std::getline(file, line);
-    return Checked(std::move(line));
+    if (file.text->empty()) {
+        return Problem(path + " is empty");
+    }
+    return Checked(file.text->substr(0, file.text->find('\n')), path + "'s first line");
 }
 
 SecretOutcome ReadSecretVariable(const std::string& name) {
     const char* value = std::getenv(name.c_str());
     if (value == nullptr) {
-        return {std::nullopt, "the environment variable " + name + " is not set"};
+        return Problem("the environment variable " + name + " is not set");
     }
-    return Checked(value);
+    std::string secret(value);
+    if (secret.size() > kLargestSecretFile) {
+        return Problem("the environment variable " + name + " is longer than " +
+                       std::to_string(kLargestSecretFile) + " bytes");
+    }
+    return Checked(std::move(secret), "the environment variable " + name);
 }
 
 }  // namespace zr715bridge

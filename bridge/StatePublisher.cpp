@@ -16,13 +16,13 @@ void StatePublisher::Add(const ModuleDriver& module) {
 }
 
 void StatePublisher::PublishAll(const std::string& bridgeStatus) {
+    if (m_config.discovery.enabled) {
+        PublishRetained(BridgeDiscoveryMessages(m_config, bridgeStatus));
+    }
     for (Published& entry : m_published) {
         if (m_config.discovery.enabled) {
-            for (const RetainedMessage& message :
-                 DiscoveryMessages(m_config.discovery.prefix, m_config.broker.prefix,
-                                   entry.module->Settings().name, bridgeStatus)) {
-                m_client.Publish(message.topic, message.payload, true);
-            }
+            PublishRetained(
+                ModuleDiscoveryMessages(m_config, entry.module->Settings(), bridgeStatus));
         }
         m_client.Publish(entry.topics.Status(), entry.module->Online() ? kOnline : kOffline, true);
         PublishReadings(entry, true);
@@ -57,6 +57,12 @@ void StatePublisher::ReadingsChanged(const ModuleDriver& module) {
 void StatePublisher::CommandFinished(const ModuleDriver& module, const CommandOutcome& outcome) {
     m_client.Publish(Entry(module).topics.Result(),
                      ResultJson(outcome, std::chrono::system_clock::now()), false);
+}
+
+void StatePublisher::PublishRetained(const std::vector<RetainedMessage>& messages) {
+    for (const RetainedMessage& message : messages) {
+        m_client.Publish(message.topic, message.payload, true);
+    }
 }
 
 StatePublisher::Published& StatePublisher::Entry(const ModuleDriver& module) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "bridge/BridgeConfig.h"
+#include "bridge/Discovery.h"
 #include "bridge/ModuleDriver.h"
 #include "bridge/ModuleListener.h"
 #include "bridge/MqttClient.h"
@@ -40,6 +41,7 @@ class StatePublisher : public ModuleListener {
     };
 
     Published& Entry(const ModuleDriver& module);
+    void PublishRetained(const std::vector<RetainedMessage>& messages);
     void PublishReadings(Published& entry, bool all);
 
     const BridgeConfig& m_config;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "bridge/TopicNames.h"
 
-#include <algorithm>
+#include "bridge/NameRules.h"
 
 namespace zr715bridge {
 namespace {
@@ -24,33 +24,6 @@ std::optional<std::string_view> TakeLevel(std::string_view& rest) {
 
 }  // namespace
 
-bool IsNameCharacter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '_';
-}
-
-bool IsTopicLevel(std::string_view text) {
-    return !text.empty() && text.find_first_of(std::string_view("/+#\0", 4)) == text.npos;
-}
-
-bool IsTopicPrefix(std::string_view text) {
-    for (;;) {
-        const std::size_t slash = text.find('/');
-        if (!IsTopicLevel(text.substr(0, slash))) {
-            return false;
-        }
-        if (slash == std::string_view::npos) {
-            return true;
-        }
-        text.remove_prefix(slash + 1);
-    }
-}
-
-bool IsModuleName(std::string_view text) {
-    return !text.empty() && text != kBridgeLevel &&
-           std::all_of(text.begin(), text.end(), IsNameCharacter);
-}
-
 ModuleTopics::ModuleTopics(std::string_view prefix, std::string_view module)
     : m_base(std::string(prefix) + '/' + std::string(module) + '/') {}
 
@@ -66,9 +39,17 @@ std::string ModuleTopics::OutputSet(int channel) const {
     return m_base + "output/" + std::to_string(channel) + "/set";
 }
 
+std::string ModuleTopics::CounterReset(int channel) const {
+    return m_base + "counter/" + std::to_string(channel) + "/reset";
+}
+
 std::string BridgeStatusTopic(std::string_view prefix, std::string_view clientId) {
     return std::string(prefix) + '/' + std::string(kBridgeLevel) + '/' + std::string(clientId) +
            "/status";
+}
+
+std::string HomeAssistantStatusTopic(std::string_view discoveryPrefix) {
+    return std::string(discoveryPrefix) + "/status";
 }
 
 std::optional<CommandTopic> ParseCommandTopic(std::string_view prefix, std::string_view topic) {

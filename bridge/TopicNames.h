@@ -7,20 +7,8 @@
 
 namespace zr715bridge {
 
-// The level under the prefix that holds the bridges' own topics; no module may take its name.
-inline constexpr std::string_view kBridgeLevel = "bridge";
-
 inline constexpr std::string_view kOnline = "online";
 inline constexpr std::string_view kOffline = "offline";
-
-// One level of a topic: not empty, no '/', '+', '#' or NUL.
-bool IsTopicLevel(std::string_view text);
-// One or more topic levels joined by '/'.
-bool IsTopicPrefix(std::string_view text);
-// Letters, digits, '-' and '_', and not the bridges' own level.
-bool IsModuleName(std::string_view text);
-// What module names are made of: letters, digits, '-' and '_'.
-bool IsNameCharacter(char c);
 
 // Every topic of one module, under <prefix>/<module>/.
 class ModuleTopics {
@@ -33,6 +21,7 @@ class ModuleTopics {
     std::string Input(int channel) const;
     std::string Counter(int channel) const;
     std::string OutputSet(int channel) const;
+    std::string CounterReset(int channel) const;
     // The subscriptions that bring this module's commands.
     std::string OutputSetFilter() const { return m_base + "output/+/set"; }
     std::string CounterResetFilter() const { return m_base + "counter/+/reset"; }
@@ -43,6 +32,8 @@ class ModuleTopics {
 
 // <prefix>/bridge/<client id>/status
 std::string BridgeStatusTopic(std::string_view prefix, std::string_view clientId);
+// <discovery prefix>/status, where Home Assistant says "online" when it (re)starts.
+std::string HomeAssistantStatusTopic(std::string_view discoveryPrefix);
 
 enum class CommandKind { SetOutput, ResetCounter };
 

@@ -8,6 +8,15 @@
 # run; late polls: polls that started over 100 ms after their due time, whole run (the bridge
 # counts them); p99 publish: from the last reply of a poll (the time in its state message) to
 # that message reaching a subscriber through the broker, over the window.
+# Then stops the broker (SIGSTOP) for STALL_SECONDS and prints
+#   bridge stall 30 s: every module fresh again X s after the broker resumed; modules offline N; rss before A MB, stalled B MB, after C MB
+# (after: once every module has published again and the backlog has gone). The late polls of the
+# line above count the stall too. Last,
+#   minimal poller 1000 modules: cpu X % of a core before the bridge ran, Y % after
+#   bridge cpu ratio: R
+# is the bridge's processor time a second over the window above, over that of the minimal poller
+# (no MQTT) driving the same modules for SECONDS_MEASURED seconds before the bridge starts and
+# again after it stopped (the mean of both, so that a change in the machine's load shows less).
 # Usage: bench-bridge.sh BUILD_DIR (configured already; builds what it needs there)
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -15,9 +24,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 BUILD="$1"
 MODULES="${QUORVEL_BENCH_BRIDGE_MODULES:-1000}"
 SECONDS_MEASURED="${QUORVEL_BENCH_BRIDGE_SECONDS:-30}"
+STALL_SECONDS="${QUORVEL_BENCH_BRIDGE_STALL_SECONDS:-30}"
 START_LIMIT=60
 
-cmake --build "$BUILD" --target zr715-bridge zr715-sim -j "$(nproc)" >/dev/null
+cmake --build "$BUILD" --target zr715-bridge zr715-sim minimal_many_poller -j "$(nproc)" >/dev/null
 # One socket per module on each side.
 ulimit -n "$(ulimit -Hn)"
 
@@ -54,6 +64,8 @@ broker_port="$(free_port)"
     echo "allow_anonymous true"
     echo "persistence false"
     echo "log_type error"
+    # Its message counter, for the messages a second the bridge sends.
+    echo "sys_interval 1"
 } > "$work/mosquitto.conf"
 mosquitto -c "$work/mosquitto.conf" 2> "$work/mosquitto.log" &
 broker=$!
@@ -66,6 +78,28 @@ pids+=($!)
 wait_for 10 grep -q "listening on" "$work/sim.out"
 sim_port="$(sed -n 's/.*listening on 127.0.0.1:\([0-9]*\).*/\1/p' "$work/sim.out")"
 wait_for 10 bash -c "ss -Hltn 'sport = :$broker_port' | grep -q ."
+
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
+# The yardstick: the same modules of the same simulator, polled the same way without MQTT, for
+# a window before the bridge starts and one after it stopped; their mean, in ticks a second.
+minimal_cpu() {
+    ZR715_PASSWORD="$password" "$BUILD/bench/minimal_many_poller" "$sim_port" "$MODULES" \
+        2>> "$work/minimal.log" &
+    local minimal=$! ticks0 ticks1 time0 time1
+    pids+=("$minimal")
+    # Every module logged in and polled at least once.
+    sleep 3
+    ticks0="$(cpu_ticks "$minimal")"
+    time0="$(date +%s.%N)"
+    sleep "$SECONDS_MEASURED"
+    ticks1="$(cpu_ticks "$minimal")"
+    time1="$(date +%s.%N)"
+    kill -TERM "$minimal"
+    wait "$minimal" || true
+    awk -v a="$ticks0" -v b="$ticks1" -v s="$time0" -v e="$time1" 'BEGIN { print (b - a) / (e - s) }'
+}
+minimal_before="$(minimal_cpu)"
 
 echo "$password" > "$work/module-password"
 {
@@ -81,7 +115,6 @@ mosquitto_sub -p "$broker_port" -t 'zr715/+/state' -F '%U %t %p' > "$work/states
 pids+=($!)
 sleep 0.5
 
-bridge_start="$(date +%s.%N)"
 "$BUILD/bridge/zr715-bridge" --config "$work/bridge.toml" 2> "$work/bridge.log" &
 bridge=$!
 pids+=("$bridge")
@@ -95,7 +128,6 @@ if ! wait_for "$START_LIMIT" all_published; then
     exit 1
 fi
 
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 ticks_per_second="$(getconf CLK_TCK)"
 first_line=$(( $(wc -l < "$work/states.txt") + 1 ))
 # Bytes the bridge moved with read() and write(): the MQTT client's traffic with the broker
@@ -104,8 +136,14 @@ io_bytes() { awk '/^(rchar|wchar):/ { printf "%s ", $2 }' "/proc/$bridge/io"; }
 read -r start_read start_written <<< "$(io_bytes)"
 start_ticks="$(cpu_ticks "$bridge")"
 start_broker_ticks="$(cpu_ticks "$broker")"
+# Messages the broker has taken in so far, as it says once a second.
+broker_received() {
+    mosquitto_sub -p "$broker_port" -C 1 -W 5 -t '$SYS/broker/messages/received'
+}
+start_received="$(broker_received)"
 start_time="$(date +%s.%N)"
 sleep "$SECONDS_MEASURED"
+end_received="$(broker_received)"
 end_ticks="$(cpu_ticks "$bridge")"
 read -r end_read end_written <<< "$(io_bytes)"
 end_broker_ticks="$(cpu_ticks "$broker")"
@@ -113,11 +151,34 @@ end_time="$(date +%s.%N)"
 last_line="$(wc -l < "$work/states.txt")"
 peak_kb="$(awk '/^VmHWM:/ { print $2 }' "/proc/$bridge/status")"
 
+# The stall: every module publishes again, fresh (arrived after the broker resumed), and the
+# bridge's memory falls back to where it was.
+rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$bridge/status"; }
+stall_rss_before="$(rss_kb)"
+kill -STOP "$broker"
+sleep "$STALL_SECONDS"
+stall_rss_during="$(rss_kb)"
+kill -CONT "$broker"
+resumed="$(date +%s.%N)"
+resumed_line=$(( $(wc -l < "$work/states.txt") + 1 ))
+fresh_again() {
+    [ "$(tail -n "+$resumed_line" "$work/states.txt" |
+        awk -v t="$resumed" '$1 > t { print $2 }' | sort -u | wc -l)" -ge "$MODULES" ]
+}
+if ! wait_for "$START_LIMIT" fresh_again; then
+    echo "bridge: not every module published again within ${START_LIMIT} s of the stall (see $work)" >&2
+    trap - EXIT
+    exit 1
+fi
+fresh_seconds="$(awk -v a="$resumed" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')"
+settled() { [ "$(rss_kb)" -le "$stall_rss_before" ]; }
+wait_for 30 settled || true
+stall_rss_after="$(rss_kb)"
+
 kill -TERM "$bridge"
 wait "$bridge" || true
-bridge_end="$(date +%s.%N)"
 late="$(sed -n 's/.*late (over 100 ms) \([0-9]*\).*/\1/p' "$work/bridge.log")"
-published="$(sed -n 's/.*published \([0-9]*\) messages.*/\1/p' "$work/bridge.log")"
+offline="$(grep -cE 'module m[0-9]+: (no replies|connection lost|cannot connect)' "$work/bridge.log" || true)"
 
 # Latency of one state message: arrival minus the poll's time, both as seconds of the UTC day.
 p99="$(sed -n "${first_line},${last_line}p" "$work/states.txt" | awk '
@@ -137,12 +198,26 @@ awk -v c0="$start_ticks" -v c1="$end_ticks" -v hz="$ticks_per_second" \
     -v t0="$start_time" -v t1="$end_time" -v kb="$peak_kb" -v late="${late:-?}" \
     -v p99="$p99" -v n="$MODULES" -v states="$messages" \
     -v b0="$start_broker_ticks" -v b1="$end_broker_ticks" \
-    -v published="${published:-0}" -v s0="$bridge_start" -v s1="$bridge_end" \
+    -v r0="$start_received" -v r1="$end_received" \
     -v i0="$start_read" -v i1="$end_read" -v o0="$start_written" -v o1="$end_written" 'BEGIN {
-        printf "bridge %d modules: %d state messages in %.0f s; %.0f messages/s to the broker over the whole run; broker cpu %.1f %% of a core\n",
-            n, states, t1 - t0, published / (s1 - s0), (b1 - b0) / hz / (t1 - t0) * 100
+        printf "bridge %d modules: %d state messages in %.0f s; %.0f messages/s to the broker; broker cpu %.1f %% of a core\n",
+            n, states, t1 - t0, (r1 - r0) / (t1 - t0), (b1 - b0) / hz / (t1 - t0) * 100
         printf "bridge %d modules: MQTT bytes to the broker %.0f kB/s, from it %.0f kB/s\n",
             n, (o1 - o0) / (t1 - t0) / 1000, (i1 - i0) / (t1 - t0) / 1000
         printf "bridge %d modules: cpu %.1f %% of a core, rss %.1f MB, late polls %s, p99 publish ms %s\n",
             n, (c1 - c0) / hz / (t1 - t0) * 100, kb / 1024, late, p99
+    }'
+awk -v s="$STALL_SECONDS" -v f="$fresh_seconds" -v o="$offline" -v a="$stall_rss_before" \
+    -v b="$stall_rss_during" -v c="$stall_rss_after" 'BEGIN {
+        printf "bridge stall %d s: every module fresh again %s s after the broker resumed; modules offline %d; rss before %.1f MB, stalled %.1f MB, after %.1f MB\n",
+            s, f, o, a / 1024, b / 1024, c / 1024
+    }'
+
+minimal_after="$(minimal_cpu)"
+awk -v c0="$start_ticks" -v c1="$end_ticks" -v t0="$start_time" -v t1="$end_time" \
+    -v before="$minimal_before" -v after="$minimal_after" -v hz="$ticks_per_second" \
+    -v n="$MODULES" 'BEGIN {
+        printf "minimal poller %d modules: cpu %.1f %% of a core before the bridge ran, %.1f %% after\n",
+            n, before / hz * 100, after / hz * 100
+        printf "bridge cpu ratio: %.2f\n", (c1 - c0) / (t1 - t0) / ((before + after) / 2)
     }'

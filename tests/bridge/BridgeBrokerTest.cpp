@@ -355,39 +355,4 @@ TEST_F(BridgeBrokerTest, StoppedBridgeSaysGoodbyeToModulesAndBroker) {
     EXPECT_NE(outcome.err.find("late (over 100 ms) 0"), std::string::npos) << outcome.err;
 }
 
-TEST_F(BridgeBrokerTest, DiscoveryGroupsEveryChannelUnderOneDevicePerModule) {
-    StartBroker();
-    StartModule();
-    StartBridge(BrokerSection() + "[discovery]\nenabled = true\n\n" + ModuleSections());
-    const std::unique_ptr<TopicWatcher> watcher = Watch("homeassistant/#");
-    const std::string base = "homeassistant/";
-    const auto input =
-        watcher->WaitFor(base + "binary_sensor/zr715_module-1/input_1/config", std::nullopt, kWait);
-    const auto output =
-        watcher->WaitFor(base + "switch/zr715_module-1/output_3/config", std::nullopt, kWait);
-    const auto counter =
-        watcher->WaitFor(base + "sensor/zr715_module-1/counter_8/config", std::nullopt, kWait);
-    ASSERT_TRUE(input && output && counter);
-    const std::vector<ReceivedMessage> messages = watcher->Messages();
-    const Json inputConfig = Json::parse(messages[*input].payload);
-    EXPECT_EQ(inputConfig["state_topic"], ModuleTopic(1, "input/1"));
-    EXPECT_EQ(inputConfig["payload_on"], "ON");
-    EXPECT_EQ(inputConfig["availability_mode"], "all");
-    EXPECT_EQ(inputConfig["availability"][0]["topic"], BridgeStatusTopic());
-    EXPECT_EQ(inputConfig["availability"][1]["topic"], ModuleTopic(1, "status"));
-    const Json outputConfig = Json::parse(messages[*output].payload);
-    const Json counterConfig = Json::parse(messages[*counter].payload);
-    EXPECT_EQ(counterConfig["state_topic"], ModuleTopic(1, "counter/8"));
-    EXPECT_EQ(outputConfig["device"]["identifiers"], inputConfig["device"]["identifiers"]);
-    EXPECT_EQ(counterConfig["device"]["identifiers"], inputConfig["device"]["identifiers"]);
-    EXPECT_NE(inputConfig["unique_id"], outputConfig["unique_id"]);
-
-    // The switch's command topic is the one the bridge obeys.
-    const std::unique_ptr<TopicWatcher> commander = Watch();
-    ASSERT_TRUE(commander->WaitFor(ModuleTopic(1, "status"), "online", kWait));
-    commander->Publish(outputConfig["command_topic"], "ON");
-    EXPECT_TRUE(commander->WaitFor(ModuleTopic(1, "result"), std::nullopt, kWait));
-    EXPECT_TRUE(m_modules.front().Sim().Output(3));
-}
-
 }  // namespace

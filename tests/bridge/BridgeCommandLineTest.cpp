@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The program's own options, and a configuration file that is refused before anything connects.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "QuorvelVersion.h"
 #include "tests/support/LoopbackPeer.h"
@@ -25,13 +28,14 @@ TEST(BridgeCommandLineTest, VersionAndHelpNeedNoConfiguration) {
 
 struct BadFile {
     const char* name;
-    const char* text;  // after a good [broker] and a first good module
+    std::string text;  // after a good [broker] and a first good module; @DIR@: the test's folder
     int line;          // of the whole file
     const char* says;
+    std::string brokerLine = "client_id = \"c\"";  // line 3
 };
 
 // Lines 1-3: [broker]; 5-9: a good module. The cases begin on line 11.
-constexpr BadFile kBadFiles[] = {
+const BadFile kBadFiles[] = {
     {"UnknownKey",
      "[[module]]\nname = \"b\"\naddress = \"127.0.0.1\"\npassword_env = \"HOME\"\n"
      "pasword_file = \"x\"\n",
@@ -64,7 +68,7 @@ constexpr BadFile kBadFiles[] = {
     {"NameWithSlash",
      "[[module]]\nname = \"line/2\"\naddress = \"127.0.0.1\"\n"
      "password_env = \"HOME\"\n",
-     12, "module.name: must be letters, digits"},
+     12, "module.name: must be 1 to 64 letters, digits"},
     {"NameBridge",
      "[[module]]\nname = \"bridge\"\naddress = \"127.0.0.1\"\n"
      "password_env = \"HOME\"\n",
@@ -80,7 +84,55 @@ constexpr BadFile kBadFiles[] = {
      15, "module.interval_ms: must be a whole number"},
     {"UnknownSection", "[brocker]\nport = 1\n", 11, "brocker: unknown key"},
     {"NotToml", "[[module]]\nname = \"b\n", 12, ""},
+    {"ClientIdWithTab", "", 3, "broker.client_id: must be 1 to 64 letters, digits",
+     "client_id = \"bridge\\t1\""},
+    {"ClientIdTooLong", "", 3, "broker.client_id: must be 1 to 64",
+     "client_id = \"" + std::string(65, 'c') + "\""},
+    {"SysPrefix", "", 3, "broker.prefix: must not start with '$'", "prefix = \"$SYS\""},
+    {"DiscoveryPrefixWithControlCharacter",
+     "[discovery]\nenabled = true\nprefix = \"home\\u0007assistant\"\n", 13,
+     "discovery.prefix: must not hold control characters"},
+    {"HugeModuleName",
+     "[[module]]\nname = \"" + std::string(70000, 'n') +
+         "\"\naddress = \"127.0.0.1\"\npassword_env = \"HOME\"\n",
+     12, "module.name: must be 1 to 64 letters"},
+    {"PasswordFileIsADirectory",
+     "[[module]]\nname = \"b\"\naddress = \"127.0.0.1\"\npassword_file = \"/etc\"\n", 14,
+     "module.password_file: /etc is not a regular file"},
+    {"PasswordFileIsADevice",
+     "[[module]]\nname = \"b\"\naddress = \"127.0.0.1\"\npassword_file = \"/dev/zero\"\n", 14,
+     "module.password_file: /dev/zero is not a regular file"},
+    {"PasswordFileIsAFifo",
+     "[[module]]\nname = \"b\"\naddress = \"127.0.0.1\"\npassword_file = \"@DIR@/fifo\"\n", 14,
+     "fifo is not a regular file"},
+    {"PasswordFileIsHuge",
+     "[[module]]\nname = \"b\"\naddress = \"127.0.0.1\"\npassword_file = \"@DIR@/huge\"\n", 14,
+     "huge is larger than 1024 bytes"},
+    {"PasswordFileIsEmpty",
+     "[[module]]\nname = \"b\"\naddress = \"127.0.0.1\"\npassword_file = \"@DIR@/empty\"\n", 14,
+     "empty is empty"},
+    {"CertificateWithoutKey", "", 3, "broker.cert_file: give cert_file and key_file together",
+     "cert_file = \"@DIR@/empty\""},
+    {"KeyNeedsPassphrase", "", 3, "encrypted.key needs a passphrase",
+     "key_file = \"@DIR@/encrypted.key\""},
+    {"NinthChannelName",
+     "[[module]]\nname = \"b\"\naddress = \"127.0.0.1\"\npassword_env = \"HOME\"\n"
+     "[module.channels]\n3 = \"Press cycles\"\n9 = \"Oven\"\n",
+     17, "module.channels.9: unknown key"},
+    {"ChannelNameWithLineBreak",
+     "[[module]]\nname = \"b\"\naddress = \"127.0.0.1\"\npassword_env = \"HOME\"\n"
+     "[module.channels]\n3 = \"Press\\ncycles\"\n",
+     16, "module.channels.3: must not hold control characters"},
 };
+
+// @DIR@ in `text` becomes `directory`.
+std::string InDirectory(std::string text, const std::string& directory) {
+    const std::string mark = "@DIR@";
+    for (std::size_t at; (at = text.find(mark)) != std::string::npos;) {
+        text.replace(at, mark.size(), directory);
+    }
+    return text;
+}
 
 class BadConfigurationTest : public ::testing::TestWithParam<BadFile> {};
 
@@ -88,11 +140,17 @@ TEST_P(BadConfigurationTest, ExitsTwoNamingFileLineAndKeyBeforeConnectingAnythin
     testsupport::LoopbackPeer broker;
     testsupport::LoopbackPeer module;
     TemporaryDirectory directory;
-    const std::string text = "[broker]\nport = " + std::to_string(broker.Port()) +
-                             "\nclient_id = \"c\"\n\n[[module]]\nname = \"a\"\naddress = "
-                             "\"127.0.0.1\"\nport = " +
-                             std::to_string(module.Port()) + "\npassword_env = \"HOME\"\n\n" +
-                             GetParam().text;
+    ASSERT_EQ(mkfifo((directory.Path() / "fifo").c_str(), 0600), 0);
+    std::filesystem::resize_file(directory.Write("huge", ""), 200 * 1024 * 1024);
+    directory.Write("empty", "");
+    directory.Write(
+        "encrypted.key",
+        "-----BEGIN ENCRYPTED PRIVATE KEY-----\nMIIB\n-----END ENCRYPTED PRIVATE KEY-----\n");
+    const std::string text = InDirectory(
+        "[broker]\nport = " + std::to_string(broker.Port()) + "\n" + GetParam().brokerLine +
+            "\n\n[[module]]\nname = \"a\"\naddress = \"127.0.0.1\"\nport = " +
+            std::to_string(module.Port()) + "\npassword_env = \"HOME\"\n\n" + GetParam().text,
+        directory.Path().string());
     const std::string path = directory.Write("bad.toml", text).string();
     const ProcessOutcome outcome = RunProcess({ZR715_BRIDGE_PATH, "--config", path});
     EXPECT_EQ(outcome.exitCode, 2);
@@ -101,6 +159,7 @@ TEST_P(BadConfigurationTest, ExitsTwoNamingFileLineAndKeyBeforeConnectingAnythin
     EXPECT_TRUE(outcome.err.starts_with(where)) << outcome.err;
     EXPECT_NE(outcome.err.find(GetParam().says), std::string::npos) << outcome.err;
     EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+    EXPECT_LT(outcome.err.size(), 400u) << "a short line, whatever the file held";
     EXPECT_FALSE(broker.Accept(0ms));
     EXPECT_FALSE(module.Accept(0ms));
 }

@@ -25,10 +25,18 @@ class BridgeSecretsTest : public BridgeFixture {
     std::string BrokerPasswordFile(const std::string& password) {
         return m_directory.Write("broker-password", password + "\n").string();
     }
-    // [broker] on the broker's TLS listener, trusting the certificates `caFile` signed.
-    std::string TlsBrokerSection(const std::filesystem::path& caFile) const {
-        return "[broker]\nport = " + std::to_string(m_broker->TlsPort()) + "\nclient_id = \"" +
-               kClientId + "\"\nca_file = \"" + caFile.string() + "\"\n\n";
+    // [broker] on the broker's TLS listener, trusting the certificates `caFile` signed, and
+    // showing the certificate in `client` (its certificate and key) when given.
+    std::string TlsBrokerSection(const std::filesystem::path& caFile,
+                                 const std::optional<TlsFiles>& client = std::nullopt) const {
+        std::string section = "[broker]\nport = " + std::to_string(m_broker->TlsPort()) +
+                              "\nclient_id = \"" + kClientId + "\"\nca_file = \"" +
+                              caFile.string() + "\"\n";
+        if (client) {
+            section += "cert_file = \"" + client->clientCertificate.string() + "\"\nkey_file = \"" +
+                       client->clientKey.string() + "\"\n";
+        }
+        return section + "\n";
     }
 };
 
@@ -104,5 +112,58 @@ TEST_F(BridgeSecretsTest, TlsBrokerWithAnotherCaIsNotTrusted) {
     const std::unique_ptr<TopicWatcher> watcher = Watch();
     EXPECT_FALSE(watcher->WaitFor(BridgeStatusTopic(), "online", std::chrono::seconds(2)));
 }
+
+enum class ClientCertificate { Own, None, FromAnotherCa };
+
+struct CertificateCase {
+    const char* name;
+    ClientCertificate certificate;
+    bool admitted;
+};
+
+class BridgeClientCertificateTest : public BridgeSecretsTest,
+                                    public ::testing::WithParamInterface<CertificateCase> {};
+
+// A broker that asks every client for a certificate signed by its CA admits the bridge with one,
+// and no other.
+TEST_P(BridgeClientCertificateTest, BrokerRequiringCertificatesAdmitsOnlyASignedOne) {
+    const std::optional<TlsFiles> tls = MakeTlsFiles(m_directory.Path());
+    ASSERT_TRUE(tls);
+    TemporaryDirectory other;
+    const std::optional<TlsFiles> stranger = MakeTlsFiles(other.Path());
+    ASSERT_TRUE(stranger);
+    StartBroker({std::nullopt, tls, true});
+    StartModule();
+    std::optional<TlsFiles> shown;
+    switch (GetParam().certificate) {
+        case ClientCertificate::Own:
+            shown = tls;
+            break;
+        case ClientCertificate::None:
+            break;
+        case ClientCertificate::FromAnotherCa:
+            shown = stranger;
+            break;
+    }
+    StartBridge(TlsBrokerSection(tls->caCertificate, shown) + ModuleSections());
+    const std::unique_ptr<TopicWatcher> watcher = Watch();
+    if (GetParam().admitted) {
+        EXPECT_TRUE(watcher->WaitFor(BridgeStatusTopic(), "online", kWait));
+        EXPECT_TRUE(watcher->WaitFor(ModuleTopic(1, "state"), std::nullopt, kWait));
+    } else {
+        EXPECT_TRUE(m_bridge->WaitForError("cannot connect to the broker", kWait));
+        EXPECT_FALSE(watcher->WaitFor(BridgeStatusTopic(), "online", std::chrono::seconds(2)));
+    }
+    m_bridge->Signal(SIGTERM);
+    const ProcessOutcome outcome = m_bridge->Finish();
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Certificates, BridgeClientCertificateTest,
+    ::testing::Values(CertificateCase{"Own", ClientCertificate::Own, true},
+                      CertificateCase{"None", ClientCertificate::None, false},
+                      CertificateCase{"FromAnotherCa", ClientCertificate::FromAnotherCa, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

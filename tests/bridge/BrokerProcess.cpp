@@ -16,6 +16,7 @@ namespace fs = std::filesystem;
 
 constexpr std::chrono::seconds kStartLimit{10};
 constexpr std::chrono::milliseconds kRetryPause{20};
+constexpr const char* kCurve = "ec_paramgen_curve:prime256v1";
 
 sockaddr_in Loopback(std::uint16_t port) {
     sockaddr_in address{};
@@ -27,6 +28,20 @@ sockaddr_in Loopback(std::uint16_t port) {
 
 bool Run(std::vector<std::string> arguments) {
     return RunProcess(std::move(arguments)).exitCode == 0;
+}
+
+// A new P-256 key in `key` and a certificate for `subject` signed by the CA, with `extensions`.
+bool SignedCertificate(const fs::path& directory, const TlsFiles& files, const std::string& subject,
+                       const fs::path& key, const fs::path& certificate,
+                       const std::string& extensions) {
+    const fs::path request = directory / (certificate.stem().string() + ".csr");
+    const fs::path extensionFile = directory / (certificate.stem().string() + ".ext");
+    std::ofstream(extensionFile) << extensions << '\n';
+    return Run({OPENSSL_PATH, "req", "-newkey", "ec", "-pkeyopt", kCurve, "-nodes", "-keyout", key,
+                "-out", request, "-subj", subject}) &&
+           Run({OPENSSL_PATH, "x509", "-req", "-in", request, "-CA", files.caCertificate, "-CAkey",
+                directory / "ca.key", "-CAcreateserial", "-out", certificate, "-days", "1",
+                "-extfile", extensionFile});
 }
 
 }  // namespace
@@ -61,20 +76,15 @@ bool PortAccepts(std::uint16_t port, std::chrono::milliseconds timeout) {
 }
 
 std::optional<TlsFiles> MakeTlsFiles(const fs::path& directory) {
-    const TlsFiles files{directory / "ca.crt", directory / "server.crt", directory / "server.key"};
-    const fs::path caKey = directory / "ca.key";
-    const fs::path request = directory / "server.csr";
-    const fs::path extensions = directory / "server.ext";
-    std::ofstream(extensions) << "subjectAltName=IP:127.0.0.1\n";
-    const std::string ec = "ec";
-    const std::string curve = "ec_paramgen_curve:prime256v1";
-    if (!Run({OPENSSL_PATH, "req", "-x509", "-newkey", ec, "-pkeyopt", curve, "-nodes", "-keyout",
-              caKey, "-out", files.caCertificate, "-subj", "/CN=Quorvel test CA", "-days", "1"}) ||
-        !Run({OPENSSL_PATH, "req", "-newkey", ec, "-pkeyopt", curve, "-nodes", "-keyout",
-              files.serverKey, "-out", request, "-subj", "/CN=127.0.0.1"}) ||
-        !Run({OPENSSL_PATH, "x509", "-req", "-in", request, "-CA", files.caCertificate, "-CAkey",
-              caKey, "-CAcreateserial", "-out", files.serverCertificate, "-days", "1", "-extfile",
-              extensions})) {
+    const TlsFiles files{directory / "ca.crt", directory / "server.crt", directory / "server.key",
+                         directory / "client.crt", directory / "client.key"};
+    if (!Run({OPENSSL_PATH, "req", "-x509", "-newkey", "ec", "-pkeyopt", kCurve, "-nodes",
+              "-keyout", directory / "ca.key", "-out", files.caCertificate, "-subj",
+              "/CN=Quorvel test CA", "-days", "1"}) ||
+        !SignedCertificate(directory, files, "/CN=127.0.0.1", files.serverKey,
+                           files.serverCertificate, "subjectAltName=IP:127.0.0.1") ||
+        !SignedCertificate(directory, files, "/CN=zr715-bridge", files.clientKey,
+                           files.clientCertificate, "extendedKeyUsage=clientAuth")) {
         return std::nullopt;
     }
     return files;
@@ -97,6 +107,9 @@ BrokerProcess::BrokerProcess(const fs::path& directory, BrokerOptions options)
                << "cafile " << options.tls->caCertificate.string() << '\n'
                << "certfile " << options.tls->serverCertificate.string() << '\n'
                << "keyfile " << options.tls->serverKey.string() << '\n';
+        if (options.requireClientCertificate) {
+            config << "require_certificate true\n";
+        }
     }
     if (options.user) {
         const fs::path passwords = directory / "broker-passwords";
@@ -118,7 +131,17 @@ bool BrokerProcess::Start() {
 void BrokerProcess::Stop() {
     if (m_process) {
         m_process->Signal(SIGTERM);
+        // A paused broker takes the signal once it goes on.
+        m_process->Signal(SIGCONT);
         m_process->Finish();
         m_process.reset();
     }
+}
+
+void BrokerProcess::Pause() {
+    m_process->Signal(SIGSTOP);
+}
+
+void BrokerProcess::Resume() {
+    m_process->Signal(SIGCONT);
 }

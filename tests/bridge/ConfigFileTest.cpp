@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "bridge/ConfigFile.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+
+#include "bridge/NameRules.h"
 
 #include "tests/support/TemporaryDirectory.h"
 
@@ -28,7 +33,8 @@ TEST(ConfigFileTest, FullFileIsReadWithSecretsFromTheirSources) {
                        "[[module]]\nname = \"press-3\"\naddress = \"127.0.0.1\"\nport = 6001\n"
                        "password_file = \"" +
                        modulePassword +
-                       "\"\ninterval_ms = 500\ntimeout_ms = 250\n\n"
+                       "\"\ninterval_ms = 500\ntimeout_ms = 250\n"
+                       "[module.channels]\n3 = \"Press cycles\"\n8 = \"Z\u00e4hler\"\n\n"
                        "[[module]]\nname = \"Line_2\"\naddress = \"127.0.0.2\"\n"
                        "password_env = \"QUORVEL_TEST_MODULE_PASSWORD\"\n")
             .string();
@@ -50,6 +56,10 @@ TEST(ConfigFileTest, FullFileIsReadWithSecretsFromTheirSources) {
     EXPECT_EQ(config.modules[0].password, "m-pass");
     EXPECT_EQ(config.modules[0].interval, 500ms);
     EXPECT_EQ(config.modules[0].timeout, 250ms);
+    EXPECT_EQ(config.modules[0].channelNames[2], "Press cycles");
+    EXPECT_EQ(config.modules[0].channelNames[7], "Z\xc3\xa4hler");
+    EXPECT_FALSE(config.modules[0].channelNames[0]);
+    EXPECT_FALSE(config.modules[1].channelNames[2]);
     EXPECT_EQ(config.modules[1].password, "env-pass");
     EXPECT_EQ(config.modules[1].port, 6000);
     EXPECT_EQ(config.modules[1].interval, 1000ms);
@@ -68,9 +78,14 @@ TEST(ConfigFileTest, BrokerDefaultsWhenTheFileNamesOnlyModules) {
     ASSERT_TRUE(outcome.config) << outcome.error;
     char host[256] = {};
     gethostname(host, sizeof host - 1);
+    const std::string clientId = outcome.config->broker.clientId;
     EXPECT_EQ(outcome.config->broker.host, "127.0.0.1");
     EXPECT_EQ(outcome.config->broker.port, 1883);
-    EXPECT_EQ(outcome.config->broker.clientId, std::string("zr715-bridge-") + host);
+    EXPECT_TRUE(clientId.starts_with("zr715-bridge-")) << clientId;
+    EXPECT_FALSE(zr715bridge::ClientIdProblem(clientId)) << clientId;
+    if (!zr715bridge::ClientIdProblem(std::string("zr715-bridge-") + host)) {
+        EXPECT_EQ(clientId, std::string("zr715-bridge-") + host);
+    }
     EXPECT_EQ(outcome.config->broker.prefix, "zr715");
     EXPECT_FALSE(outcome.config->broker.username);
     EXPECT_FALSE(outcome.config->broker.caFile);
@@ -91,6 +106,52 @@ TEST(ConfigFileTest, PasswordWithCarriageReturnIsRefused) {
     EXPECT_FALSE(outcome.config);
     EXPECT_EQ(outcome.error, path + ":4: module.password_file: holds a line break (CR or LF)");
     EXPECT_EQ(outcome.error.find("secret"), std::string::npos);
+}
+
+// Startup must neither wait on a FIFO nor read a device or a huge file: each is refused at once,
+// before a byte of it is read.
+TEST(ConfigFileTest, PasswordFileIsASmallRegularFileHoldingAPassword) {
+    TemporaryDirectory directory;
+    const std::filesystem::path fifo = directory.Path() / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::filesystem::path huge = directory.Write("huge", "x");
+    std::filesystem::resize_file(huge, 200 * 1024 * 1024);
+    const struct {
+        std::string file;
+        std::string says;  // empty: taken
+    } kCases[] = {
+        {directory.Write("longest", std::string(1023, 'p') + "\n").string(), ""},
+        {directory.Write("no-newline", "p").string(), ""},
+        {"/etc", "/etc is not a regular file"},
+        {directory.Path().string(), " is not a regular file"},
+        {"/dev/zero", "/dev/zero is not a regular file"},
+        {fifo.string(), "fifo is not a regular file"},
+        {huge.string(), "huge is larger than 1024 bytes"},
+        {directory.Write("too-long", std::string(1025, 'p')).string(),
+         "too-long is larger than 1024 bytes"},
+        {directory.Write("empty", "").string(), "empty is empty"},
+        {directory.Write("blank-line", "\nsecret\n").string(), "first line holds no password"},
+        {"/nonexistent/password", "cannot read /nonexistent/password: No such file"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = directory
+                                     .Write("bridge.toml",
+                                            "[[module]]\nname = \"m\"\naddress = \"127.0.0.1\"\n"
+                                            "password_file = \"" +
+                                                c.file + "\"\n")
+                                     .string();
+        const auto started = std::chrono::steady_clock::now();
+        const zr715bridge::ConfigOutcome outcome = zr715bridge::LoadConfigFile(path);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
+        if (c.says.empty()) {
+            EXPECT_TRUE(outcome.config) << outcome.error;
+            continue;
+        }
+        EXPECT_FALSE(outcome.config);
+        EXPECT_EQ(outcome.error.rfind(path + ":4: module.password_file: ", 0), 0u) << outcome.error;
+        EXPECT_NE(outcome.error.find(c.says), std::string::npos) << outcome.error;
+    }
 }
 
 // The same address rule as zr715ctl's: dotted decimal or a host name, never the classic

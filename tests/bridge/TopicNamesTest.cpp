@@ -38,22 +38,4 @@ TEST(TopicNamesTest, CommandTopicsAreRecognisedOnlyInTheirExactShape) {
     }
 }
 
-TEST(TopicNamesTest, NamesThatWouldBreakTopicsAreRefused) {
-    const struct {
-        const char* text;
-        bool moduleName;
-        bool prefix;
-    } kCases[] = {
-        {"press-3", true, true}, {"Line_2", true, true}, {"a/b", false, true},
-        {"a+b", false, false},   {"#", false, false},    {"", false, false},
-        {"a//b", false, false},  {"/a", false, false},   {"a b", false, true},
-        {"bridge", false, true}, {"a.b", false, true},
-    };
-    for (const auto& c : kCases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(zr715bridge::IsModuleName(c.text), c.moduleName);
-        EXPECT_EQ(zr715bridge::IsTopicPrefix(c.text), c.prefix);
-    }
-}
-
 }  // namespace

@@ -58,6 +58,21 @@ std::optional<std::size_t> TopicWatcher::WaitFor(std::string_view topic,
     return found;
 }
 
+bool TopicWatcher::WaitForTopics(std::size_t count, std::size_t from,
+                                 std::chrono::milliseconds timeout, bool liveOnly) {
+    std::unique_lock lock(m_mutex);
+    std::unordered_set<std::string> topics;
+    std::size_t seen = from;
+    return m_changed.wait_for(lock, timeout, [&] {
+        for (; seen < m_messages.size(); ++seen) {
+            if (!liveOnly || !m_messages[seen].retained) {
+                topics.insert(m_messages[seen].topic);
+            }
+        }
+        return topics.size() >= count;
+    });
+}
+
 std::vector<ReceivedMessage> TopicWatcher::Messages() const {
     std::lock_guard lock(m_mutex);
     return m_messages;
@@ -78,9 +93,9 @@ std::optional<std::string> TopicWatcher::Latest(std::string_view topic) const {
     return std::nullopt;
 }
 
-void TopicWatcher::Publish(const std::string& topic, const std::string& payload) {
+void TopicWatcher::Publish(const std::string& topic, const std::string& payload, bool retain) {
     mosquitto_publish(m_client, nullptr, topic.c_str(), static_cast<int>(payload.size()),
-                      payload.data(), 1, false);
+                      payload.data(), 1, retain);
 }
 
 void TopicWatcher::OnConnect(mosquitto* client, void* self, int code) {

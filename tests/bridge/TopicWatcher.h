@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 struct mosquitto;
@@ -36,11 +37,15 @@ class TopicWatcher {
     std::optional<std::size_t> WaitFor(std::string_view topic,
                                        std::optional<std::string_view> payload,
                                        std::chrono::milliseconds timeout, std::size_t from = 0);
+    // Whether messages on `count` different topics, at or after `from`, arrive within `timeout`;
+    // with `liveOnly`, retained ones (replayed from before the subscription) do not count.
+    bool WaitForTopics(std::size_t count, std::size_t from, std::chrono::milliseconds timeout,
+                       bool liveOnly);
     std::vector<ReceivedMessage> Messages() const;
     std::size_t Count() const;
     // The payload of the last message on `topic` so far.
     std::optional<std::string> Latest(std::string_view topic) const;
-    void Publish(const std::string& topic, const std::string& payload);
+    void Publish(const std::string& topic, const std::string& payload, bool retain = false);
 
   private:
     static void OnConnect(mosquitto* client, void* self, int code);

@@ -48,6 +48,10 @@ std::string ShellOutput(const std::string& command, const fs::path& path) {
     return ::testing::AssertionSuccess();
 }
 
+// The most systemd-analyze security may rate the bridge's unit: 2.0 (it was 5.6 before the unit
+// dropped capabilities and filtered system calls), given in tenths as its --threshold takes it.
+constexpr char kBridgeExposure[] = "20";
+
 // One install into a temporary prefix, shared by the checks of what it holds.
 class InstallTest : public ::testing::Test {
   protected:
@@ -231,7 +235,7 @@ TEST_F(InstallTest, BridgeExampleConfigurationAndUnitWorkFromWhereTheyLand) {
     const fs::path example = Installed("share/doc/quorvel/examples/zr715-bridge.toml");
     const ProcessOutcome checked = RunProcess({program.string(), "--config", example.string()});
     EXPECT_EQ(checked.exitCode, 2);
-    EXPECT_NE(checked.err.find(example.string() + ":22: module.password_file: cannot read"),
+    EXPECT_NE(checked.err.find(example.string() + ":26: module.password_file: cannot read"),
               std::string::npos)
         << checked.err;
 
@@ -242,6 +246,12 @@ TEST_F(InstallTest, BridgeExampleConfigurationAndUnitWorkFromWhereTheyLand) {
               std::string::npos)
         << unitText;
     EXPECT_TRUE(SystemdAccepts(unit));
+    // Hardened as far as the bridge still works (tests/bridge checks its system calls against
+    // the unit's filter): systemd's exposure score at most this.
+    const ProcessOutcome security = RunProcess({SYSTEMD_ANALYZE_PATH, "security", "--offline=true",
+                                                "--threshold=" + std::string(kBridgeExposure),
+                                                unit.string()});
+    EXPECT_EQ(security.exitCode, 0) << security.out << security.err;
 }
 
 }  // namespace
