@@ -11,6 +11,7 @@
 
 #include "bridge/CommandSize.h"
 #include "bridge/Log.h"
+#include "bridge/MetricsText.h"
 #include "bridge/TopicNames.h"
 
 namespace zr715bridge {
@@ -50,6 +51,9 @@ Bridge::Bridge(const BridgeConfig& config)
       m_homeAssistantStatus(HomeAssistantStatusTopic(config.discovery.prefix)),
       m_wakes(config.modules.size()),
       m_signals(StopSignals()) {
+    if (config.metrics) {
+        m_metrics = std::make_unique<MetricsServer>([this] { return MetricsPage(); });
+    }
     for (std::size_t index = 0; index < config.modules.size(); ++index) {
         m_modules.push_back(std::make_unique<ModuleDriver>(config.modules[index], index, m_poller,
                                                            m_publisher, m_random, m_statistics));
@@ -73,6 +77,10 @@ int Bridge::Run() {
     m_poller.Watch(m_signals, kSignalToken, EPOLLIN);
     const Clock::time_point now = Clock::now();
     std::string error;
+    if (m_metrics && !m_metrics->Start(*m_config.metrics, m_poller, kMetricsToken, &error)) {
+        Log(error);
+        return 1;
+    }
     if (!m_client.Start(now, &error)) {
         Log(error);
         return 1;
@@ -96,6 +104,11 @@ void Bridge::RunOnce() {
     if (const std::optional<Clock::time_point> broker = m_client.NextWake()) {
         wake = wake ? std::min(*wake, *broker) : broker;
     }
+    const std::optional<Clock::time_point> metrics =
+        m_metrics ? m_metrics->NextWake() : std::nullopt;
+    if (metrics) {
+        wake = wake ? std::min(*wake, *metrics) : metrics;
+    }
     const std::span<const epoll_event> events = m_poller.Wait(wake);
     m_lastPass = Clock::now();
     for (const epoll_event& event : events) {
@@ -103,6 +116,8 @@ void Bridge::RunOnce() {
             m_client.OnEvents(event.events, Clock::now());
         } else if (event.data.u64 == kSignalToken) {
             m_stopping = true;
+        } else if (event.data.u64 == kMetricsToken) {
+            m_metrics->Run();
         } else {
             const std::size_t index = event.data.u64;
             m_modules[index]->OnSocketEvents(event.events, Clock::now());
@@ -113,6 +128,9 @@ void Bridge::RunOnce() {
     for (const std::size_t index : m_wakes.TakeDue(now)) {
         m_modules[index]->OnTimer(now);
         Refresh(index);
+    }
+    if (metrics && now >= *metrics) {
+        m_metrics->Run();
     }
     m_client.OnTimer(now);
     m_client.Flush();
@@ -168,6 +186,16 @@ void Bridge::Command(const ArrivedMessage& message) {
     m_modules[found->second]->Command(
         {command->kind, std::move(command->channelText), message.payload}, Clock::now());
     Refresh(found->second);
+}
+
+std::string Bridge::MetricsPage() const {
+    std::vector<ModuleMetrics> modules;
+    modules.reserve(m_modules.size());
+    for (const std::unique_ptr<ModuleDriver>& module : m_modules) {
+        modules.push_back({module->Settings().name, module->Online(), module->Figures()});
+    }
+    return MetricsText(modules,
+                       {m_client.Connected(), m_client.Published(), m_client.Waiting().Size()});
 }
 
 void Bridge::SweepDiscovery() {

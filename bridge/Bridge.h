@@ -11,6 +11,7 @@
 
 #include "bridge/BridgeConfig.h"
 #include "bridge/DiscoverySweep.h"
+#include "bridge/MetricsServer.h"
 #include "bridge/ModuleDriver.h"
 #include "bridge/MqttClient.h"
 #include "bridge/PollStatistics.h"
@@ -35,6 +36,7 @@ class Bridge : private MqttListener {
   private:
     static constexpr std::uint64_t kBrokerToken = std::numeric_limits<std::uint64_t>::max();
     static constexpr std::uint64_t kSignalToken = kBrokerToken - 1;
+    static constexpr std::uint64_t kMetricsToken = kBrokerToken - 2;
 
     void BrokerConnected() override;
     void MessageArrived(const ArrivedMessage& message) override;
@@ -47,6 +49,7 @@ class Bridge : private MqttListener {
     // discovery is off): at the start, and again whenever the module list has changed.
     void SweepDiscovery();
     void Command(const ArrivedMessage& message);
+    std::string MetricsPage() const;
 
     const BridgeConfig& m_config;
     std::mt19937 m_random;
@@ -60,6 +63,7 @@ class Bridge : private MqttListener {
     std::vector<std::unique_ptr<ModuleDriver>> m_modules;
     std::unordered_map<std::string, std::size_t> m_byName;
     WakeQueue m_wakes;
+    std::unique_ptr<MetricsServer> m_metrics;  // while [metrics] is configured
     int m_signals;
     bool m_stopping = false;
     std::chrono::steady_clock::time_point m_lastPass{};

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/ListenAddress.h"
 #include "link/ProtocolConstants.h"
 
 namespace zr715bridge {
@@ -52,6 +53,8 @@ struct BridgeConfig {
     BrokerSettings broker;
     DiscoverySettings discovery;
     std::vector<ModuleSettings> modules;
+    // Where Prometheus's scrapes are served; none unless the file has [metrics].
+    std::optional<ListenAddress> metrics;
 };
 
 }  // namespace zr715bridge

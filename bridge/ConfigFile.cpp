@@ -20,11 +20,12 @@ namespace {
 
 using namespace std::string_view_literals;
 
-constexpr std::array kTopLevelKeys{"broker"sv, "discovery"sv, "module"sv};
+constexpr std::array kTopLevelKeys{"broker"sv, "discovery"sv, "module"sv, "metrics"sv};
 constexpr std::array kBrokerKeys{"host"sv,      "port"sv,          "client_id"sv,
                                  "username"sv,  "password_file"sv, "ca_file"sv,
                                  "cert_file"sv, "key_file"sv,      "prefix"sv};
 constexpr std::array kDiscoveryKeys{"enabled"sv, "prefix"sv};
+constexpr std::array kMetricsKeys{"listen"sv};
 constexpr std::array kModuleKeys{"name"sv,          "address"sv,      "port"sv,
                                  "password_file"sv, "password_env"sv, "interval_ms"sv,
                                  "timeout_ms"sv,    "channels"sv};
@@ -198,6 +199,18 @@ std::vector<ModuleSettings> ReadModules(const toml::table& top) {
     return modules;
 }
 
+ListenAddress ReadMetrics(const toml::table& table) {
+    const ConfigReader reader(table, "metrics.");
+    reader.RefuseUnknownKeys(kMetricsKeys);
+    std::string problem;
+    std::optional<ListenAddress> listen =
+        ParseListenAddress(reader.RequiredText("listen"), &problem);
+    if (!listen) {
+        reader.Fail("listen", problem);
+    }
+    return *listen;
+}
+
 BridgeConfig ReadConfig(const toml::table& top) {
     const ConfigReader reader(top, "");
     reader.RefuseUnknownKeys(kTopLevelKeys);
@@ -207,6 +220,9 @@ BridgeConfig ReadConfig(const toml::table& top) {
     config.broker = ReadBroker(broker != nullptr ? *broker : defaults);
     if (const toml::table* discovery = reader.Table("discovery")) {
         config.discovery = ReadDiscovery(*discovery);
+    }
+    if (const toml::table* metrics = reader.Table("metrics")) {
+        config.metrics = ReadMetrics(*metrics);
     }
     config.modules = ReadModules(top);
     return config;

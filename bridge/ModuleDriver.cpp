@@ -136,6 +136,10 @@ std::optional<ModuleDriver::TimePoint> ModuleDriver::NextWake() const {
 
 void ModuleDriver::TryConnect(TimePoint now) {
     m_retryAt.reset();
+    if (m_attemptedBefore) {
+        ++m_figures.reconnects;
+    }
+    m_attemptedBefore = true;
     const std::optional<std::string> address = zr715::ResolveAddress(m_settings.address);
     if (!address) {
         Lose(now, "cannot resolve " + m_settings.address);
@@ -186,7 +190,7 @@ void ModuleDriver::Handle(zr715::SessionEvent& event, TimePoint now) {
             LoggedIn(ended->operation, now);
             break;
         case zr715::OperationKind::FullPoll:
-            PollEnded(ended->operation);
+            PollEnded(ended->operation, now);
             break;
         default:
             CommandDone(ended->operation);
@@ -213,9 +217,13 @@ void ModuleDriver::LoggedIn(const zr715::Operation& login, TimePoint now) {
 void ModuleDriver::StartPoll(TimePoint now) {
     const auto delay = std::chrono::duration_cast<std::chrono::microseconds>(now - m_nextPoll);
     ++m_statistics.started;
+    ++m_figures.polls;
     if (delay > kLatePollThreshold) {
         ++m_statistics.late;
+        ++m_figures.latePolls;
     }
+    m_figures.lastPollLateness = std::max(delay, std::chrono::microseconds{0});
+    m_pollStartedAt = now;
     m_statistics.worstDelay = std::max(m_statistics.worstDelay, delay);
     m_nextPoll += m_settings.interval;
     while (m_nextPoll <= now) {
@@ -229,8 +237,11 @@ void ModuleDriver::StartPoll(TimePoint now) {
 
 // What came is taken, channel by channel; a reply that did not come changes nothing. The module
 // is online once a poll has been answered in full.
-void ModuleDriver::PollEnded(const zr715::Operation& poll) {
+void ModuleDriver::PollEnded(const zr715::Operation& poll, TimePoint now) {
     m_pollUnderWay = false;
+    m_figures.lastPollDuration =
+        std::chrono::duration_cast<std::chrono::microseconds>(now - m_pollStartedAt);
+    m_figures.missingReplies += poll.MissingReplies();
     const bool changed = TakeReadings(poll);
     if (poll.MissingReplies() == 0) {
         m_backoff.Succeeded();
@@ -248,6 +259,7 @@ void ModuleDriver::CommandDone(const zr715::Operation& operation) {
     }
     CommandOutcome outcome{std::move(m_commands.front()), false, std::nullopt, {}, {}};
     m_commands.pop_front();
+    m_figures.missingReplies += operation.MissingReplies();
     const zr715::Reply& reply = operation.CommandReply();
     const zr715::CommandOutcome result = zr715::CommandOutcomeOf(reply);
     outcome.ok = result == zr715::CommandOutcome::Accepted;

@@ -10,6 +10,7 @@
 
 #include "bridge/BridgeConfig.h"
 #include "bridge/ModuleCommand.h"
+#include "bridge/ModuleFigures.h"
 #include "bridge/ModuleListener.h"
 #include "bridge/ModuleReadings.h"
 #include "bridge/PollStatistics.h"
@@ -46,6 +47,7 @@ class ModuleDriver {
     std::size_t Index() const { return m_index; }
     bool Online() const { return m_online; }
     const ModuleReadings& Readings() const { return m_readings; }
+    const ModuleFigures& Figures() const { return m_figures; }
     // Lines the module sent that nothing had asked for, over every connection so far.
     std::uint64_t StrayLines() const { return m_strayLines + m_session.StrayLines(); }
 
@@ -55,7 +57,7 @@ class ModuleDriver {
     void Handle(zr715::SessionEvent& event, TimePoint now);
     void LoggedIn(const zr715::Operation& login, TimePoint now);
     void StartPoll(TimePoint now);
-    void PollEnded(const zr715::Operation& poll);
+    void PollEnded(const zr715::Operation& poll, TimePoint now);
     void CommandDone(const zr715::Operation& operation);
     bool TakeReadings(const zr715::Operation& operation);
     void Lose(TimePoint now, std::string_view reason);
@@ -80,6 +82,9 @@ class ModuleDriver {
     std::deque<ModuleCommand> m_commands;  // in the order the session runs them
     std::uint64_t m_strayLines = 0;        // of the connections before this one
     std::string m_lastLineSent;            // what an unfit reply answered, for the log
+    ModuleFigures m_figures;
+    TimePoint m_pollStartedAt{};
+    bool m_attemptedBefore = false;  // a connection was tried already
 };
 
 }  // namespace zr715bridge

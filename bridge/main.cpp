@@ -31,8 +31,9 @@ int main(int argc, char** argv) {
         ->required();
     app.set_version_flag("--version", std::string("zr715-bridge ") + quorvel::kVersion);
     app.footer(
-        "Exit status: 0 after SIGINT or SIGTERM, 1 when the loop cannot be set up, 2 for bad "
-        "arguments or a bad configuration file (nothing is connected then). See zr715-bridge(1).");
+        "Exit status: 0 after SIGINT or SIGTERM, 1 when the loop or the metrics listener cannot be "
+        "set up, 2 for bad arguments or a bad configuration file (nothing is connected then). "
+        "See zr715-bridge(1).");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

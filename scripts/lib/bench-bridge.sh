@@ -102,8 +102,10 @@ minimal_cpu() {
 minimal_before="$(minimal_cpu)"
 
 echo "$password" > "$work/module-password"
+metrics_port="$(free_port)"
 {
     printf '[broker]\nport = %s\nclient_id = "bench"\n\n' "$broker_port"
+    printf '[metrics]\nlisten = "127.0.0.1:%s"\n\n' "$metrics_port"
     for i in $(seq 1 "$MODULES"); do
         printf '[[module]]\nname = "m%04d"\naddress = "127.0.0.1"\nport = %s\n' "$i" "$sim_port"
         printf 'password_file = "%s"\n\n' "$work/module-password"
@@ -142,7 +144,17 @@ broker_received() {
 }
 start_received="$(broker_received)"
 start_time="$(date +%s.%N)"
+# Scraped once a second through the measured window, as a busy Prometheus would.
+(
+    while true; do
+        curl -sS --max-time 5 -o "$work/metrics.txt" "http://127.0.0.1:$metrics_port/metrics" || true
+        sleep 1
+    done
+) &
+scraper=$!
+pids+=("$scraper")
 sleep "$SECONDS_MEASURED"
+kill "$scraper" 2> /dev/null || true
 end_received="$(broker_received)"
 end_ticks="$(cpu_ticks "$bridge")"
 read -r end_read end_written <<< "$(io_bytes)"
@@ -212,6 +224,9 @@ awk -v s="$STALL_SECONDS" -v f="$fresh_seconds" -v o="$offline" -v a="$stall_rss
         printf "bridge stall %d s: every module fresh again %s s after the broker resumed; modules offline %d; rss before %.1f MB, stalled %.1f MB, after %.1f MB\n",
             s, f, o, a / 1024, b / 1024, c / 1024
     }'
+
+up="$(grep -c '^zr715_module_up{.*} 1$' "$work/metrics.txt" || true)"
+echo "bridge metrics: scraped once a second while measured, last page $(wc -c < "$work/metrics.txt") bytes, modules up $up of $MODULES"
 
 minimal_after="$(minimal_cpu)"
 awk -v c0="$start_ticks" -v c1="$end_ticks" -v t0="$start_time" -v t1="$end_time" \

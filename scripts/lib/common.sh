@@ -12,7 +12,8 @@ QUORVEL_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     iproute2 util-linux dpkg-dev
     python3 lintian appstream desktop-file-utils
-    libmosquitto-dev libtomlplusplus-dev mosquitto mosquitto-clients openssl systemd strace
+    libmosquitto-dev libtomlplusplus-dev libmicrohttpd-dev curl
+    mosquitto mosquitto-clients openssl systemd strace
     g++-mingw-w64-x86-64-posix googletest wine64 wine nsis xvfb xauth
 )
 

@@ -36,6 +36,13 @@ struct BadFile {
 
 // Lines 1-3: [broker]; 5-9: a good module. The cases begin on line 11.
 const BadFile kBadFiles[] = {
+    {"MetricsOnAHostName", "[metrics]\nlisten = \"localhost:9715\"\n", 12,
+     "metrics.listen: \"localhost\" is no IPv4 address in dotted decimal"},
+    {"MetricsWithoutPort", "[metrics]\nlisten = \"127.0.0.1\"\n", 12,
+     "metrics.listen: must be an IPv4 address and a port, such as 127.0.0.1:9715"},
+    {"MetricsPortOutOfRange", "[metrics]\nlisten = \"127.0.0.1:65536\"\n", 12,
+     "metrics.listen: the port must be a number from 1 to 65535"},
+    {"MetricsWithoutListen", "[metrics]\n", 11, "metrics.listen: missing"},
     {"UnknownKey",
      "[[module]]\nname = \"b\"\naddress = \"127.0.0.1\"\npassword_env = \"HOME\"\n"
      "pasword_file = \"x\"\n",

@@ -30,6 +30,7 @@ TEST(ConfigFileTest, FullFileIsReadWithSecretsFromTheirSources) {
                        brokerPassword + "\"\nca_file = \"" + modulePassword +
                        "\"\nprefix = \"plant/zr715\"\n\n"
                        "[discovery]\nenabled = true\nprefix = \"ha\"\n\n"
+                       "[metrics]\nlisten = \"127.0.0.1:9715\"\n\n"
                        "[[module]]\nname = \"press-3\"\naddress = \"127.0.0.1\"\nport = 6001\n"
                        "password_file = \"" +
                        modulePassword +
@@ -50,6 +51,9 @@ TEST(ConfigFileTest, FullFileIsReadWithSecretsFromTheirSources) {
     EXPECT_EQ(config.broker.prefix, "plant/zr715");
     EXPECT_TRUE(config.discovery.enabled);
     EXPECT_EQ(config.discovery.prefix, "ha");
+    ASSERT_TRUE(config.metrics);
+    EXPECT_EQ(config.metrics->address, "127.0.0.1");
+    EXPECT_EQ(config.metrics->port, 9715);
     ASSERT_EQ(config.modules.size(), 2u);
     EXPECT_EQ(config.modules[0].name, "press-3");
     EXPECT_EQ(config.modules[0].port, 6001);

@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zr715bridge {
+
+// Where a server of the bridge listens: an IPv4 address written out in dotted decimal (no host
+// name, so what it binds to is what the file says) and a port.
+struct ListenAddress {
+    std::string address;
+    std::uint16_t port = 0;
+};
+
+// "127.0.0.1:9715" as a ListenAddress; nullopt with `problem` set when it is none.
+std::optional<ListenAddress> ParseListenAddress(std::string_view text, std::string* problem);
+
+}  // namespace zr715bridge

@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: MIT
+// A real scrape of the bridge's figures while its modules come and go.
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "BridgeFixture.h"
+#include "MetricsPage.h"
+#include "tests/support/LoopbackPeer.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class BridgeMetricsTest : public BridgeFixture {
+  protected:
+    // What curl got from `path`, and the HTTP status.
+    std::pair<std::string, std::string> Fetch(const std::string& path,
+                                              const std::string& method = "GET") const {
+        const ProcessOutcome outcome =
+            RunProcess({CURL_PATH, "-sS", "--max-time", "5", "-X", method, "-w", "\n%{http_code}",
+                        "http://127.0.0.1:" + std::to_string(m_port) + path});
+        const std::size_t end = outcome.out.rfind('\n');
+        if (outcome.exitCode != 0 || end == std::string::npos) {
+            return {outcome.err, "none"};
+        }
+        return {outcome.out.substr(0, end), outcome.out.substr(end + 1)};
+    }
+
+    // Scrapes until `holds` is true of the page; the last page either way.
+    MetricsPage ScrapeUntil(const std::function<bool(const MetricsPage&)>& holds) const {
+        MetricsPage page;
+        for (auto end = std::chrono::steady_clock::now() + kWait;
+             std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(100ms)) {
+            const auto [body, status] = Fetch("/metrics");
+            if (status == "200") {
+                page = ReadMetricsPage(body);
+                if (holds(page)) {
+                    break;
+                }
+            }
+        }
+        return page;
+    }
+
+    static std::string Up(const std::string& module) {
+        return "zr715_module_up{module=\"" + module + "\"}";
+    }
+    static long Figure(const MetricsPage& page, const std::string& series) {
+        const auto found = page.samples.find(series);
+        return found == page.samples.end() ? -1 : std::stol(found->second);
+    }
+
+    std::uint16_t m_port = FreeLoopbackPort();
+};
+
+TEST_F(BridgeMetricsTest, ScrapesFollowModulesComingAndGoing) {
+    StartBroker();
+    StartModule();
+    const std::uint16_t modulePort = m_modules.front().Port();
+    // Nobody listens there: a module that is never up.
+    const std::string absent = "[[module]]\nname = \"absent\"\naddress = \"127.0.0.1\"\nport = " +
+                               std::to_string(FreeLoopbackPort()) +
+                               "\npassword_env = \"HOME\"\ninterval_ms = 200\n\n";
+    StartBridge(BrokerSection() + "[metrics]\nlisten = \"127.0.0.1:" + std::to_string(m_port) +
+                "\"\n\n" + ModuleSections() + absent);
+
+    MetricsPage page = ScrapeUntil([](const MetricsPage& p) {
+        return Figure(p, Up("module-1")) == 1 && Figure(p, "zr715_bridge_broker_connected") == 1 &&
+               Figure(p, "zr715_module_reconnects_total{module=\"absent\"}") >= 1;
+    });
+    EXPECT_EQ(Figure(page, Up("module-1")), 1);
+    EXPECT_EQ(Figure(page, Up("absent")), 0);
+    EXPECT_GE(Figure(page, "zr715_module_reconnects_total{module=\"absent\"}"), 1);
+    EXPECT_EQ(Figure(page, "zr715_module_reconnects_total{module=\"module-1\"}"), 0);
+    EXPECT_EQ(Figure(page, "zr715_module_missing_replies_total{module=\"module-1\"}"), 0);
+    EXPECT_GE(Figure(page, "zr715_module_polls_total{module=\"module-1\"}"), 1);
+    EXPECT_EQ(Figure(page, "zr715_bridge_broker_connected"), 1);
+    EXPECT_GT(Figure(page, "zr715_bridge_messages_published_total"), 0);
+    EXPECT_GT(
+        std::stod(page.samples["zr715_module_last_poll_duration_seconds{module=\"module-1\"}"]),
+        0.0);
+
+    m_modules.front().Stop();
+    page = ScrapeUntil([](const MetricsPage& p) {
+        return Figure(p, Up("module-1")) == 0 &&
+               Figure(p, "zr715_module_reconnects_total{module=\"module-1\"}") >= 1;
+    });
+    EXPECT_EQ(Figure(page, Up("module-1")), 0);
+    EXPECT_GE(Figure(page, "zr715_module_reconnects_total{module=\"module-1\"}"), 1);
+    const long pollsWhileAway = Figure(page, "zr715_module_polls_total{module=\"module-1\"}");
+
+    ASSERT_TRUE(m_modules.front().Start({}, modulePort)) << m_modules.front().Error();
+    page = ScrapeUntil([](const MetricsPage& p) { return Figure(p, Up("module-1")) == 1; });
+    EXPECT_EQ(Figure(page, Up("module-1")), 1);
+    EXPECT_GT(Figure(page, "zr715_module_polls_total{module=\"module-1\"}"), pollsWhileAway);
+}
+
+TEST_F(BridgeMetricsTest, OnlyGetOfTheMetricsPathIsServed) {
+    StartBroker();
+    StartModule();
+    StartBridge(BrokerSection() + "[metrics]\nlisten = \"127.0.0.1:" + std::to_string(m_port) +
+                "\"\n\n" + ModuleSections());
+    ScrapeUntil([](const MetricsPage& p) { return !p.samples.empty(); });
+    EXPECT_EQ(Fetch("/metrics").second, "200");
+    EXPECT_EQ(Fetch("/").second, "404");
+    EXPECT_EQ(Fetch("/metrics", "POST").second, "405");
+}
+
+TEST_F(BridgeMetricsTest, TakenAddressEndsTheStartWithItsReason) {
+    StartBroker();
+    StartModule();
+    const testsupport::LoopbackPeer holder;
+    StartBridge(BrokerSection() + "[metrics]\nlisten = \"127.0.0.1:" +
+                std::to_string(holder.Port()) + "\"\n\n" + ModuleSections());
+    const ProcessOutcome outcome = m_bridge->Finish(kWait);
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_NE(outcome.err.find("metrics: cannot listen on 127.0.0.1:" +
+                               std::to_string(holder.Port()) + ": Address already in use"),
+              std::string::npos)
+        << outcome.err;
+}
+
+TEST_F(BridgeMetricsTest, WithoutTheSectionNothingListens) {
+    StartBroker();
+    StartModule();
+    StartBridge(BrokerSection() + ModuleSections());
+    ASSERT_TRUE(m_bridge->WaitForError("serving 1 modules", kWait));
+    EXPECT_FALSE(PortAccepts(m_port, 500ms));
+}
+
+}  // namespace
