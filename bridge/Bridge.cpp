@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "bridge/CommandSize.h"
+#include "bridge/ConfigFile.h"
 #include "bridge/Log.h"
 #include "bridge/MetricsText.h"
 #include "bridge/TopicNames.h"
@@ -29,36 +30,35 @@ constexpr std::chrono::microseconds kGatheringTime{2000};
 // result.
 constexpr int kSubscriptionQos = 1;
 
-// SIGINT and SIGTERM arrive through the loop, not as handlers.
-int StopSignals() {
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGINT);
-    sigaddset(&stop, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
-    return signalfd(-1, &stop, SFD_CLOEXEC | SFD_NONBLOCK);
+// SIGINT, SIGTERM and SIGHUP arrive through the loop, not as handlers.
+int BridgeSignals() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    return signalfd(-1, &signals, SFD_CLOEXEC | SFD_NONBLOCK);
 }
 
 }  // namespace
 
-Bridge::Bridge(const BridgeConfig& config)
-    : m_config(config),
+Bridge::Bridge(BridgeConfig config, std::string configPath)
+    : m_config(std::move(config)),
+      m_configPath(std::move(configPath)),
       m_random(std::random_device{}()),
-      m_statusTopic(BridgeStatusTopic(config.broker.prefix, config.broker.clientId)),
-      m_client(config.broker, m_statusTopic, m_poller, kBrokerToken, *this, m_random),
-      m_publisher(config, m_client),
-      m_sweep(config.discovery.prefix, config.broker.clientId, m_client),
-      m_homeAssistantStatus(HomeAssistantStatusTopic(config.discovery.prefix)),
-      m_wakes(config.modules.size()),
-      m_signals(StopSignals()) {
-    if (config.metrics) {
+      m_statusTopic(BridgeStatusTopic(m_config.broker.prefix, m_config.broker.clientId)),
+      m_client(m_config.broker, m_statusTopic, m_poller, kBrokerToken, *this, m_random),
+      m_publisher(m_config, m_client),
+      m_sweep(m_config.discovery.prefix, m_config.broker.clientId, m_client),
+      m_homeAssistantStatus(HomeAssistantStatusTopic(m_config.discovery.prefix)),
+      m_wakes(m_config.modules.size()),
+      m_signals(BridgeSignals()) {
+    if (m_config.metrics) {
         m_metrics = std::make_unique<MetricsServer>([this] { return MetricsPage(); });
     }
-    for (std::size_t index = 0; index < config.modules.size(); ++index) {
-        m_modules.push_back(std::make_unique<ModuleDriver>(config.modules[index], index, m_poller,
-                                                           m_publisher, m_random, m_statistics));
-        m_publisher.Add(*m_modules.back());
-        m_byName.emplace(config.modules[index].name, index);
+    for (const ModuleSettings& settings : m_config.modules) {
+        AddModule(settings, false);
     }
     SweepDiscovery();
 }
@@ -85,9 +85,9 @@ int Bridge::Run() {
         Log(error);
         return 1;
     }
-    for (std::size_t index = 0; index < m_modules.size(); ++index) {
-        m_modules[index]->Start(now);
-        Refresh(index);
+    for (std::size_t slot = 0; slot < m_modules.size(); ++slot) {
+        m_modules[slot]->Start(now);
+        Refresh(slot);
     }
     Log("serving " + std::to_string(m_modules.size()) + " modules");
     while (!m_stopping) {
@@ -115,7 +115,7 @@ void Bridge::RunOnce() {
         if (event.data.u64 == kBrokerToken) {
             m_client.OnEvents(event.events, Clock::now());
         } else if (event.data.u64 == kSignalToken) {
-            m_stopping = true;
+            TakeSignals();
         } else if (event.data.u64 == kMetricsToken) {
             m_metrics->Run();
         } else {
@@ -132,8 +132,105 @@ void Bridge::RunOnce() {
     if (metrics && now >= *metrics) {
         m_metrics->Run();
     }
+    if (m_reloadWanted && !m_stopping) {
+        m_reloadWanted = false;
+        Reload();
+    }
     m_client.OnTimer(now);
     m_client.Flush();
+}
+
+void Bridge::TakeSignals() {
+    signalfd_siginfo info{};
+    while (read(m_signals, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+        if (info.ssi_signo == SIGHUP) {
+            m_reloadWanted = true;
+        } else {
+            m_stopping = true;
+        }
+    }
+}
+
+void Bridge::AddModule(const ModuleSettings& settings, bool running) {
+    std::size_t slot = m_modules.size();
+    if (!m_freeSlots.empty()) {
+        slot = m_freeSlots.back();
+        m_freeSlots.pop_back();
+    } else {
+        m_modules.emplace_back();
+    }
+    m_modules[slot] = std::make_unique<ModuleDriver>(settings, slot, m_poller, m_publisher,
+                                                     m_random, m_statistics);
+    ModuleDriver& module = *m_modules[slot];
+    m_publisher.Add(module);
+    m_byName[settings.name] = slot;
+    if (running) {
+        module.Start(Clock::now());
+        Refresh(slot);
+        m_publisher.PublishModule(module, m_statusTopic);
+        if (m_client.Connected()) {
+            m_client.Subscribe(
+                StatePublisher::CommandFilters(ModuleTopics(m_config.broker.prefix, settings.name)),
+                kSubscriptionQos);
+        }
+    }
+}
+
+void Bridge::RemoveModule(std::size_t slot, bool clear) {
+    ModuleDriver& module = *m_modules[slot];
+    module.Stop(Clock::now());
+    m_strayLinesOfRemoved += module.StrayLines();
+    m_publisher.Remove(module, clear);
+    m_byName.erase(module.Settings().name);
+    m_wakes.Set(slot, std::nullopt);
+    // Its socket closes with it, which takes it out of the poller's set.
+    m_modules[slot].reset();
+    m_freeSlots.push_back(slot);
+}
+
+void Bridge::Reload() {
+    ConfigOutcome loaded = LoadConfigFile(m_configPath);
+    if (!loaded.config) {
+        Log("reload: " + loaded.error + "; the running configuration stays");
+        return;
+    }
+    BridgeConfig& fresh = *loaded.config;
+    if (fresh.broker != m_config.broker || fresh.discovery != m_config.discovery ||
+        fresh.metrics != m_config.metrics) {
+        Log("reload: [broker], [discovery] and [metrics] changes take effect at the next start");
+    }
+    std::unordered_map<std::string, const ModuleSettings*> wanted;
+    for (const ModuleSettings& settings : fresh.modules) {
+        wanted.emplace(settings.name, &settings);
+    }
+    int removed = 0;
+    int restarted = 0;
+    for (std::size_t slot = 0; slot < m_modules.size(); ++slot) {
+        if (!m_modules[slot]) {
+            continue;
+        }
+        const auto found = wanted.find(m_modules[slot]->Settings().name);
+        if (found == wanted.end()) {
+            RemoveModule(slot, true);
+            ++removed;
+        } else if (!(*found->second == m_modules[slot]->Settings())) {
+            RemoveModule(slot, false);
+            AddModule(*found->second, true);
+            ++restarted;
+        }
+    }
+    int added = 0;
+    for (const ModuleSettings& settings : fresh.modules) {
+        if (!m_byName.contains(settings.name)) {
+            AddModule(settings, true);
+            ++added;
+        }
+    }
+    m_config.modules = std::move(fresh.modules);
+    SweepDiscovery();
+    Log("reloaded: " + std::to_string(m_config.modules.size()) + " modules; " +
+        std::to_string(added) + " added, " + std::to_string(removed) + " removed, " +
+        std::to_string(restarted) + " restarted");
 }
 
 void Bridge::Refresh(std::size_t module) {
@@ -192,7 +289,9 @@ std::string Bridge::MetricsPage() const {
     std::vector<ModuleMetrics> modules;
     modules.reserve(m_modules.size());
     for (const std::unique_ptr<ModuleDriver>& module : m_modules) {
-        modules.push_back({module->Settings().name, module->Online(), module->Figures()});
+        if (module) {
+            modules.push_back({module->Settings().name, module->Online(), module->Figures()});
+        }
     }
     return MetricsText(modules,
                        {m_client.Connected(), m_client.Published(), m_client.Waiting().Size()});
@@ -210,10 +309,12 @@ void Bridge::SweepDiscovery() {
 
 void Bridge::Shutdown() {
     const Clock::time_point now = Clock::now();
-    std::uint64_t strayLines = 0;
+    std::uint64_t strayLines = m_strayLinesOfRemoved;
     for (const std::unique_ptr<ModuleDriver>& module : m_modules) {
-        module->Stop(now);
-        strayLines += module->StrayLines();
+        if (module) {
+            module->Stop(now);
+            strayLines += module->StrayLines();
+        }
     }
     if (m_client.Connected()) {
         m_publisher.PublishAllOffline();

@@ -24,13 +24,14 @@ namespace zr715bridge {
 // Every module of the configuration and the broker connection on one thread and one loop.
 class Bridge : private MqttListener {
   public:
-    explicit Bridge(const BridgeConfig& config);
+    // `configPath` is read again on SIGHUP.
+    Bridge(BridgeConfig config, std::string configPath);
     ~Bridge();
     Bridge(const Bridge&) = delete;
     Bridge& operator=(const Bridge&) = delete;
 
-    // Runs until SIGINT or SIGTERM (which the caller has blocked), then leaves the modules and
-    // the broker cleanly. Returns the exit status.
+    // Runs until SIGINT or SIGTERM, then leaves the modules and the broker cleanly; SIGHUP
+    // reloads the module list. Returns the exit status.
     int Run();
 
   private:
@@ -43,6 +44,15 @@ class Bridge : private MqttListener {
     void UnsubscribeAcknowledged(int id) override;
 
     void RunOnce();
+    void TakeSignals();
+    // Starts a module in a free slot (its token and index); `running`: the loop runs already.
+    void AddModule(const ModuleSettings& settings, bool running);
+    // Leaves the module and frees its slot; `clear`: empties its retained topics too.
+    void RemoveModule(std::size_t slot, bool clear);
+    // Reads the file again: modules added start, removed ones stop and are cleared, changed ones
+    // start again; the others and the broker connection are left alone. A file with a fault
+    // changes nothing.
+    void Reload();
     void Refresh(std::size_t module);
     void Shutdown();
     // Clears the discovery entries of modules this bridge no longer serves (all of them when
@@ -51,7 +61,8 @@ class Bridge : private MqttListener {
     void Command(const ArrivedMessage& message);
     std::string MetricsPage() const;
 
-    const BridgeConfig& m_config;
+    BridgeConfig m_config;  // its module list follows reloads, the rest stays as started
+    const std::string m_configPath;
     std::mt19937 m_random;
     zr715::Poller m_poller;
     PollStatistics m_statistics;
@@ -60,12 +71,15 @@ class Bridge : private MqttListener {
     StatePublisher m_publisher;
     DiscoverySweep m_sweep;
     const std::string m_homeAssistantStatus;
-    std::vector<std::unique_ptr<ModuleDriver>> m_modules;
+    std::vector<std::unique_ptr<ModuleDriver>> m_modules;  // by slot; null: free
+    std::vector<std::size_t> m_freeSlots;
     std::unordered_map<std::string, std::size_t> m_byName;
     WakeQueue m_wakes;
     std::unique_ptr<MetricsServer> m_metrics;  // while [metrics] is configured
     int m_signals;
     bool m_stopping = false;
+    bool m_reloadWanted = false;
+    std::uint64_t m_strayLinesOfRemoved = 0;  // of modules a reload took away
     std::chrono::steady_clock::time_point m_lastPass{};
 };
 

@@ -31,11 +31,15 @@ struct BrokerSettings {
     std::optional<std::string> certFile;
     std::optional<std::string> keyFile;
     std::string prefix = kDefaultTopicPrefix;
+
+    bool operator==(const BrokerSettings&) const = default;
 };
 
 struct DiscoverySettings {
     bool enabled = false;
     std::string prefix = kDefaultDiscoveryPrefix;
+
+    bool operator==(const DiscoverySettings&) const = default;
 };
 
 struct ModuleSettings {
@@ -47,6 +51,8 @@ struct ModuleSettings {
     std::chrono::milliseconds timeout = zr715::kReplyTimeLimit;
     // What the plant calls each channel, channel 1 first; for people, in Home Assistant.
     std::array<std::optional<std::string>, zr715::kChannelCount> channelNames;
+
+    bool operator==(const ModuleSettings&) const = default;
 };
 
 struct BridgeConfig {

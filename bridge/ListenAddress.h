@@ -13,6 +13,8 @@ namespace zr715bridge {
 struct ListenAddress {
     std::string address;
     std::uint16_t port = 0;
+
+    bool operator==(const ListenAddress&) const = default;
 };
 
 // "127.0.0.1:9715" as a ListenAddress; nullopt with `problem` set when it is none.

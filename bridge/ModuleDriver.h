@@ -65,7 +65,7 @@ class ModuleDriver {
     void Answer(ModuleCommand command, std::string error);
     void LogUnfit(zr715::Session::TraceKind kind, std::string_view line);
 
-    const ModuleSettings& m_settings;
+    const ModuleSettings m_settings;  // its own copy: a reload replaces the file's
     const std::size_t m_index;
     ModuleListener& m_listener;
     std::mt19937& m_random;

@@ -11,37 +11,84 @@ StatePublisher::StatePublisher(const BridgeConfig& config, MqttClient& client)
     : m_config(config), m_client(client) {}
 
 void StatePublisher::Add(const ModuleDriver& module) {
-    m_published.push_back(
-        {&module, ModuleTopics(m_config.broker.prefix, module.Settings().name), {}});
+    if (module.Index() >= m_published.size()) {
+        m_published.resize(module.Index() + 1);
+    }
+    m_published[module.Index()] =
+        Published{&module, ModuleTopics(m_config.broker.prefix, module.Settings().name), {}};
+}
+
+void StatePublisher::Remove(const ModuleDriver& module, bool clear) {
+    const ModuleTopics& topics = Entry(module).topics;
+    if (clear) {
+        std::vector<std::string> retained{topics.Status(), topics.State()};
+        for (int channel = zr715::kFirstChannel; channel <= zr715::kLastChannel; ++channel) {
+            retained.push_back(topics.Input(channel));
+            retained.push_back(topics.Counter(channel));
+        }
+        for (std::string& topic : retained) {
+            if (m_client.Connected()) {
+                m_client.Publish(topic, "", true);
+            }
+            m_toClear.push_back(std::move(topic));
+        }
+    }
+    m_published[module.Index()].reset();
 }
 
 void StatePublisher::PublishAll(const std::string& bridgeStatus) {
     if (m_config.discovery.enabled) {
         PublishRetained(BridgeDiscoveryMessages(m_config, bridgeStatus));
     }
-    for (Published& entry : m_published) {
-        if (m_config.discovery.enabled) {
-            PublishRetained(
-                ModuleDiscoveryMessages(m_config, entry.module->Settings(), bridgeStatus));
+    // An empty retained message makes the broker forget the topic; a module of the same name
+    // added again since is published after this and stays.
+    for (const std::string& topic : m_toClear) {
+        m_client.Publish(topic, "", true);
+    }
+    m_toClear.clear();
+    for (std::optional<Published>& entry : m_published) {
+        if (entry) {
+            PublishEntry(*entry, bridgeStatus);
         }
-        m_client.Publish(entry.topics.Status(), entry.module->Online() ? kOnline : kOffline, true);
-        PublishReadings(entry, true);
     }
 }
 
+void StatePublisher::PublishModule(const ModuleDriver& module, const std::string& bridgeStatus) {
+    if (m_client.Connected()) {
+        PublishEntry(Entry(module), bridgeStatus);
+    }
+}
+
+void StatePublisher::PublishEntry(Published& entry, const std::string& bridgeStatus) {
+    if (m_config.discovery.enabled) {
+        PublishRetained(ModuleDiscoveryMessages(m_config, entry.module->Settings(), bridgeStatus));
+    }
+    m_client.Publish(entry.topics.Status(), entry.module->Online() ? kOnline : kOffline, true);
+    PublishReadings(entry, true);
+}
+
 void StatePublisher::PublishAllOffline() {
-    for (const Published& entry : m_published) {
-        m_client.Publish(entry.topics.Status(), kOffline, true);
+    for (const std::optional<Published>& entry : m_published) {
+        if (entry) {
+            m_client.Publish(entry->topics.Status(), kOffline, true);
+        }
     }
 }
 
 std::vector<std::string> StatePublisher::CommandFilters() const {
     std::vector<std::string> filters;
-    for (const Published& entry : m_published) {
-        filters.push_back(entry.topics.OutputSetFilter());
-        filters.push_back(entry.topics.CounterResetFilter());
+    for (const std::optional<Published>& entry : m_published) {
+        if (entry) {
+            for (std::string& filter : CommandFilters(entry->topics)) {
+                filters.push_back(std::move(filter));
+            }
+        }
     }
     return filters;
+}
+
+std::vector<std::string> StatePublisher::CommandFilters(const ModuleTopics& topics) {
+    return {topics.OutputSetFilter(), topics.CounterResetFilter()};
 }
 
 void StatePublisher::StatusChanged(const ModuleDriver& module) {
@@ -66,7 +113,7 @@ void StatePublisher::PublishRetained(const std::vector<RetainedMessage>& message
 }
 
 StatePublisher::Published& StatePublisher::Entry(const ModuleDriver& module) {
-    return m_published[module.Index()];
+    return *m_published[module.Index()];
 }
 
 // Each input and counter whose value differs from what the broker holds (all known ones when

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "bridge/BridgeConfig.h"
@@ -19,15 +21,21 @@ class StatePublisher : public ModuleListener {
   public:
     StatePublisher(const BridgeConfig& config, MqttClient& client);
 
-    // Modules are added in the order of their indices.
+    // A module joins at its index, which a removed one may have had.
     void Add(const ModuleDriver& module);
+    // The module leaves; with `clear`, its retained topics on the broker are emptied (now, or
+    // once connected again), so that nothing stale stays there.
+    void Remove(const ModuleDriver& module, bool clear);
     // Everything retained, for every module: after the broker (re)connected. Discovery names
     // `bridgeStatus`, the bridge's own status topic, as availability.
     void PublishAll(const std::string& bridgeStatus);
+    // Everything retained of one module, when connected: after it joined while running.
+    void PublishModule(const ModuleDriver& module, const std::string& bridgeStatus);
     // Every module offline, before the bridge leaves the broker.
     void PublishAllOffline();
     // The command subscriptions for every module.
     std::vector<std::string> CommandFilters() const;
+    static std::vector<std::string> CommandFilters(const ModuleTopics& topics);
 
     void StatusChanged(const ModuleDriver& module) override;
     void ReadingsChanged(const ModuleDriver& module) override;
@@ -41,12 +49,14 @@ class StatePublisher : public ModuleListener {
     };
 
     Published& Entry(const ModuleDriver& module);
+    void PublishEntry(Published& entry, const std::string& bridgeStatus);
     void PublishRetained(const std::vector<RetainedMessage>& messages);
     void PublishReadings(Published& entry, bool all);
 
     const BridgeConfig& m_config;
     MqttClient& m_client;
-    std::vector<Published> m_published;
+    std::vector<std::optional<Published>> m_published;  // by module index; empty: none there
+    std::vector<std::string> m_toClear;  // topics of removed modules the broker may still hold
 };
 
 }  // namespace zr715bridge

@@ -4,6 +4,9 @@
 namespace zr715bridge {
 
 void WakeQueue::Set(std::size_t index, std::optional<TimePoint> when) {
+    if (index >= m_wakes.size()) {
+        m_wakes.resize(index + 1);
+    }
     std::optional<TimePoint>& current = m_wakes[index];
     if (current == when) {
         return;

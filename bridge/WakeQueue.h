@@ -18,7 +18,8 @@ class WakeQueue {
 
     explicit WakeQueue(std::size_t parties) : m_wakes(parties) {}
 
-    // Party `index` wants to wake at `when`; none: it wants no time.
+    // Party `index` wants to wake at `when`; none: it wants no time. Parties beyond those there
+    // were join.
     void Set(std::size_t index, std::optional<TimePoint> when);
     std::optional<TimePoint> Earliest() const;
     // The parties whose time has come, taken out of the queue.

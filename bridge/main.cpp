@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
         ->required();
     app.set_version_flag("--version", std::string("zr715-bridge ") + quorvel::kVersion);
     app.footer(
-        "Exit status: 0 after SIGINT or SIGTERM, 1 when the loop or the metrics listener cannot be "
+        "SIGHUP reads the file again for its modules. Exit status: 0 after SIGINT or SIGTERM, 1 "
+        "when the loop or the metrics listener cannot be "
         "set up, 2 for bad arguments or a bad configuration file (nothing is connected then). "
         "See zr715-bridge(1).");
     try {
@@ -41,7 +42,7 @@ int main(int argc, char** argv) {
         return status == 0 ? 0 : kExitBadConfiguration;
     }
 
-    const zr715bridge::ConfigOutcome loaded = zr715bridge::LoadConfigFile(configPath);
+    zr715bridge::ConfigOutcome loaded = zr715bridge::LoadConfigFile(configPath);
     if (!loaded.config) {
         std::cerr << "zr715-bridge: " << loaded.error << '\n';
         return kExitBadConfiguration;
@@ -56,6 +57,6 @@ int main(int argc, char** argv) {
     // A vanished peer must not end the process.
     signal(SIGPIPE, SIG_IGN);
 
-    zr715bridge::Bridge bridge(*loaded.config);
+    zr715bridge::Bridge bridge(std::move(*loaded.config), configPath);
     return bridge.Run();
 }
