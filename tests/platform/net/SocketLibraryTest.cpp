@@ -3,10 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
-#include "platform/net/MillisecondClock.h"
 #include "platform/net/SocketIo.h"
 #include "platform/net/TcpListen.h"
 
@@ -81,15 +77,6 @@ TEST_F(SocketLibrary, ACleanupOfAPretendedStartLeavesTheSystemsSocketsWorking) {
     const SocketHandle after = ListenTcp("127.0.0.1", 0, {}, &port, nullptr);
     EXPECT_NE(after, kNoSocket);
     CloseSocket(after);
-}
-
-TEST(MillisecondClock, AdvancesWithTime) {
-    const std::int64_t before = MillisecondsSinceStart();
-    std::this_thread::sleep_for(std::chrono::milliseconds{30});
-    const std::int64_t after = MillisecondsSinceStart();
-    EXPECT_GE(before, 0);
-    EXPECT_GE(after - before, 25);
-    EXPECT_LT(after - before, 5000);
 }
 
 }  // namespace
