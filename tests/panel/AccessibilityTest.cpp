@@ -23,7 +23,7 @@ TEST(AccessibilityTest, EveryControlHasANameOfItsOwnAndADescription) {
     QStringList nameless;
     QMap<QString, QStringList> holders;  // name -> the controls that bear it
     RunPanel(panel, [&](CIoPanelDlg& p) {
-        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&p);
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(Window(p));
         ASSERT_NE(window, nullptr);
         ASSERT_EQ(window->childCount(), 77) << "every control of the window is reachable";
         for (int i = 0; i < window->childCount(); ++i) {
@@ -54,14 +54,14 @@ TEST(AccessibilityTest, ChannelControlsAreNamedForTheirChannel) {
             SCOPED_TRACE(n);
             const ChannelControlIds& ids = kChannelControls[n - 1];
             const QString channel = QString::number(n);
-            EXPECT_EQ(Text(p.GetDlgItem(ids.state), QAccessible::Name),
+            EXPECT_EQ(Text(Control(p, ids.state), QAccessible::Name),
                       "Input " + channel + " state");
-            EXPECT_EQ(Text(p.GetDlgItem(ids.counter), QAccessible::Name),
+            EXPECT_EQ(Text(Control(p, ids.counter), QAccessible::Name),
                       "Input " + channel + " counter");
-            EXPECT_EQ(Text(p.GetDlgItem(ids.clear), QAccessible::Name), "Clear counter " + channel);
-            EXPECT_EQ(Text(p.GetDlgItem(ids.on), QAccessible::Name), "Output " + channel + " on");
-            EXPECT_EQ(Text(p.GetDlgItem(ids.off), QAccessible::Name), "Output " + channel + " off");
-            EXPECT_TRUE(Text(p.GetDlgItem(ids.clear), QAccessible::Description).contains(channel));
+            EXPECT_EQ(Text(Control(p, ids.clear), QAccessible::Name), "Clear counter " + channel);
+            EXPECT_EQ(Text(Control(p, ids.on), QAccessible::Name), "Output " + channel + " on");
+            EXPECT_EQ(Text(Control(p, ids.off), QAccessible::Name), "Output " + channel + " off");
+            EXPECT_TRUE(Text(Control(p, ids.clear), QAccessible::Description).contains(channel));
         }
         const struct {
             int id;
@@ -72,7 +72,7 @@ TEST(AccessibilityTest, ChannelControlsAreNamedForTheirChannel) {
             {res::IDC_REFRESH, "Refresh"},  // the caption reads "Rfresh"
         };
         for (const auto& control : setup) {
-            EXPECT_EQ(Text(p.GetDlgItem(control.id), QAccessible::Name), control.name);
+            EXPECT_EQ(Text(Control(p, control.id), QAccessible::Name), control.name);
         }
     });
 }

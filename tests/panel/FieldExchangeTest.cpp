@@ -13,7 +13,7 @@ namespace {
 using namespace record_test;
 
 QLineEdit* Edit(CIoPanelDlg& panel, int controlId) {
-    return qobject_cast<QLineEdit*>(panel.GetDlgItem(controlId));
+    return qobject_cast<QLineEdit*>(Control(panel, controlId));
 }
 
 TEST(FieldExchangeTest, FreshRecordHoldsItsConstructionValuesAndShowsThem) {
@@ -28,8 +28,8 @@ TEST(FieldExchangeTest, FreshRecordHoldsItsConstructionValuesAndShowsThem) {
     EXPECT_EQ(panel.m_strStatus, "");
     EXPECT_EQ(panel.m_nPort, 6000u);
     EXPECT_EQ(panel.m_strPassword, "");
-    EXPECT_FALSE(panel.m_hIcon.isNull());
-    EXPECT_TRUE(panel.m_hIcon.availableSizes().contains(QSize(32, 32)));
+    EXPECT_FALSE(panel.m_hIcon.IsNull());
+    EXPECT_TRUE(platform::qt::QIconOf(panel.m_hIcon).availableSizes().contains(QSize(32, 32)));
     EXPECT_FALSE(panel.m_link.IsOpen());
     EXPECT_FALSE(panel.m_bOnline);
     EXPECT_FALSE(panel.m_bPolling);
@@ -53,7 +53,7 @@ TEST(FieldExchangeTest, EachFieldTravelsToAndFromItsOwnControl) {
         EXPECT_TRUE(p.RefreshDisplay());
         for (std::size_t step = 0; step < kRecordSteps.size(); ++step) {
             SCOPED_TRACE(step + 1);
-            EXPECT_EQ(p.GetItemText(kRecordSteps[step].controlId).toStdString(),
+            EXPECT_EQ(p.GetItemText(kRecordSteps[step].controlId),
                       kRecordSteps[step].field != nullptr ? RecordText(step) : "1234");
         }
 
@@ -108,7 +108,7 @@ TEST(FieldExchangeTest, NoTextChangeIsHeardWhileEitherDirectionRuns) {
         }
         FillRecord(p, 1234);
         p.RefreshDisplay();
-        EXPECT_EQ(p.GetItemText(res::IDC_PASSWORD).toStdString(), RecordText(19));
+        EXPECT_EQ(p.GetItemText(res::IDC_PASSWORD), RecordText(19));
         EXPECT_EQ(changes, 0);
 
         FillControls(p, "4321");
@@ -129,10 +129,10 @@ TEST(FieldExchangeTest, LongTextsStayWholeAndAreComparedWhole) {
         }
         p.m_strCounter[0] = longText;
         p.RefreshDisplay();
-        EXPECT_EQ(p.GetItemText(res::IDC_INPUT1_COUNTER).toStdString(), longText);
+        EXPECT_EQ(p.GetItemText(res::IDC_INPUT1_COUNTER), longText);
 
         p.m_strCounter[0].clear();
-        p.SetItemText(res::IDC_PASSWORD, QString::fromStdString(longText));
+        p.SetItemText(res::IDC_PASSWORD, longText);
         ASSERT_TRUE(p.ReadBackFields());
         EXPECT_EQ(p.m_strCounter[0], longText);
         EXPECT_EQ(p.m_strPassword, longText);
@@ -140,7 +140,7 @@ TEST(FieldExchangeTest, LongTextsStayWholeAndAreComparedWhole) {
         // Same first 255 characters, but the control holds more: it must be rewritten.
         p.m_strCounter[0] = longText.substr(0, 255);
         p.RefreshDisplay();
-        EXPECT_EQ(p.GetItemText(res::IDC_INPUT1_COUNTER).toStdString(), longText.substr(0, 255));
+        EXPECT_EQ(p.GetItemText(res::IDC_INPUT1_COUNTER), longText.substr(0, 255));
     });
 }
 

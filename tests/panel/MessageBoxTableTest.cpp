@@ -28,7 +28,7 @@ class PanelUnderTest : public CIoPanelDlg {
     bool outOfMemory = false;
 
   protected:
-    QString CopyControlText(int controlId) const override {
+    std::string CopyControlText(int controlId) const override {
         if (outOfMemory) {
             throw std::bad_alloc();
         }
@@ -65,7 +65,7 @@ const BoxCase kBoxCases[] = {
      {},
      [](PanelUnderTest& p, Situation& s) {
          AimPanel(p, s.module.Port(), s.module.Password());
-         p.SetItemText(res::IDC_PORT, QString::number(s.closedPort));
+         p.SetItemText(res::IDC_PORT, std::to_string(s.closedPort));
          PressKey(p, Qt::Key_C, Qt::AltModifier);
          EXPECT_TRUE(WaitUntilIdle(p));
      },
@@ -105,7 +105,8 @@ const BoxCase kBoxCases[] = {
      nullptr,
      MessageIcon::Exclamation,
      true},
-    {"no help viewer", [] { platform::SetHelpLauncherHook([](const QString&) { return false; }); },
+    {"no help viewer",
+     [] { platform::SetHelpLauncherHook([](const std::string&) { return false; }); },
      [](PanelUnderTest& p, Situation&) { PressKey(p, Qt::Key_F1); }, "Failed to launch help.",
      nullptr, MessageIcon::Exclamation, true},
 };
@@ -132,15 +133,16 @@ TEST(MessageBoxTableTest, EveryMessageShowsItsTextCaptionIconAndOwner) {
         MessageBoxRecorder boxes;
         bool panelOnScreenAtBox = true;
         PanelUnderTest panel;
-        boxes.OnShow(
-            [&](const platform::MessageBoxRequest&) { panelOnScreenAtBox = panel.isVisible(); });
+        boxes.OnShow([&](const platform::MessageBoxRequest&) {
+            panelOnScreenAtBox = Window(panel) != nullptr && Window(panel)->isVisible();
+        });
         RunPanel(panel, [&](CIoPanelDlg&) { c.act(panel, situation); });
 
         ASSERT_EQ(boxes.Boxes().size(), 1u);
         const platform::MessageBoxRequest& box = boxes.Boxes().front();
         EXPECT_EQ(box.text, c.text);
         EXPECT_EQ(box.caption,
-                  c.caption != nullptr ? QString(c.caption) : platform::ApplicationName());
+                  c.caption != nullptr ? std::string(c.caption) : platform::ApplicationName());
         EXPECT_EQ(box.icon, c.icon);
         EXPECT_EQ(box.owner, &panel);
         EXPECT_EQ(panelOnScreenAtBox, c.panelOnScreen);
@@ -152,7 +154,7 @@ TEST(MessageBoxTableTest, WithTheSocketStartFailedThePanelStillOpensOffline) {
     MessageBoxRecorder boxes;
     CIoPanelDlg panel;
     bool shown = false;
-    RunPanel(panel, [&](CIoPanelDlg& p) { shown = p.isVisible(); });
+    RunPanel(panel, [&](CIoPanelDlg& p) { shown = Window(p)->isVisible(); });
     EXPECT_TRUE(shown);
     EXPECT_FALSE(panel.m_bOnline);
     EXPECT_FALSE(panel.m_bPolling);
@@ -161,10 +163,10 @@ TEST(MessageBoxTableTest, WithTheSocketStartFailedThePanelStillOpensOffline) {
 
 // The caption of the boxes follows the executable's name; the window's caption does not.
 TEST(MessageBoxTableTest, ARenamedExecutableNamesTheBoxesAndTheHelpFile) {
-    const HelpPlaces places(QStringLiteral("Hall3Panel.EXE"));
-    const QString expectedHelpFile = places.Write(QStringLiteral("Hall3Panel.HLP"));
-    QString helpFile;
-    const testsupport::ScopedHelpLauncher helpLauncher([&](const QString& path) {
+    const HelpPlaces places("Hall3Panel.EXE");
+    const std::string expectedHelpFile = places.Write("Hall3Panel.HLP");
+    std::string helpFile;
+    const testsupport::ScopedHelpLauncher helpLauncher([&](const std::string& path) {
         helpFile = path;
         return false;
     });
@@ -172,7 +174,7 @@ TEST(MessageBoxTableTest, ARenamedExecutableNamesTheBoxesAndTheHelpFile) {
     CIoPanelDlg panel;
     QString windowCaption;
     RunPanel(panel, [&](CIoPanelDlg& p) {
-        windowCaption = p.windowTitle();
+        windowCaption = Window(p)->windowTitle();
         PressKey(p, Qt::Key_F1);
         p.SetItemText(res::IDC_PORT, "");
         p.OnExit();

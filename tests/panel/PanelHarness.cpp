@@ -10,11 +10,12 @@
 int RunPanel(CIoPanelDlg& panel, const std::function<void(CIoPanelDlg&)>& body) {
     EnsurePanelResources();
     bool bodyRan = false;
-    QTimer::singleShot(0, &panel, [&] {
+    const QObject runOnly;  // the body runs in this run's loop or not at all
+    QTimer::singleShot(0, &runOnly, [&] {
         bodyRan = true;
         body(panel);
         // A body that ended the run itself keeps its result.
-        if (panel.result() == 0) {
+        if (Window(panel)->result() == 0) {
             panel.EndDialog(2);
         }
     });

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QDialog>
 #include <chrono>
 #include <functional>
 
 #include "panel/CIoPanelDlg.h"
+#include "platform/ui/qt/WidgetAccess.h"
 
 // Runs the real panel the way the application does, modally, and calls `body` once the
 // window is up and initialised. Unless the body ends the run itself, the panel is then
@@ -18,3 +20,11 @@ bool WaitUntilIdle(CIoPanelDlg& panel,
 
 // Registers the program's resources once per test program.
 void EnsurePanelResources();
+
+// The panel's window and its controls on Qt, while it is open.
+inline QDialog* Window(const CIoPanelDlg& panel) {
+    return platform::qt::WindowOf(panel);
+}
+inline QWidget* Control(const CIoPanelDlg& panel, int id) {
+    return platform::qt::ControlOf(panel, id);
+}

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "panel/CIoPanelDlg.h"
+#include "tests/panel/PanelHarness.h"
 
 // Keys as the operator types them, for the window tests.
 namespace window_test {
@@ -13,12 +14,14 @@ namespace window_test {
 // Press and release `key` on the panel's focused control, where the keyboard sends it.
 inline void PressKey(CIoPanelDlg& panel, Qt::Key key,
                      Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QWidget* target = panel.focusWidget() != nullptr ? panel.focusWidget() : &panel;
+    QWidget* target =
+        Window(panel)->focusWidget() != nullptr ? Window(panel)->focusWidget() : Window(panel);
     QTest::keyClick(target, key, modifiers);
 }
 
 inline QString FocusedName(const CIoPanelDlg& panel) {
-    return panel.focusWidget() != nullptr ? panel.focusWidget()->objectName() : QString();
+    const QWidget* focus = Window(panel)->focusWidget();
+    return focus != nullptr ? focus->objectName() : QString();
 }
 
 inline QString ControlName(int id) {

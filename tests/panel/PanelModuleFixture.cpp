@@ -23,8 +23,8 @@ std::string FullPollLines() {
     return lines;
 }
 
-std::vector<QString> ScreenTexts(const CIoPanelDlg& panel) {
-    std::vector<QString> texts;
+std::vector<std::string> ScreenTexts(const CIoPanelDlg& panel) {
+    std::vector<std::string> texts;
     for (const ChannelDisplay& display : kChannelDisplays) {
         texts.push_back(panel.GetItemText(display.state));
         texts.push_back(panel.GetItemText(display.counter));
@@ -36,7 +36,7 @@ std::vector<QString> ScreenTexts(const CIoPanelDlg& panel) {
 }
 
 void Click(CIoPanelDlg& panel, int controlId) {
-    auto* button = qobject_cast<QAbstractButton*>(panel.GetDlgItem(controlId));
+    auto* button = qobject_cast<QAbstractButton*>(Control(panel, controlId));
     ASSERT_NE(button, nullptr) << "no button " << controlId;
     button->click();
 }

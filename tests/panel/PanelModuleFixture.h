@@ -2,7 +2,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <QString>
 #include <array>
 #include <chrono>
 #include <functional>
@@ -45,7 +44,7 @@ std::string PollLines(int channel);
 std::string FullPollLines();
 
 // What the window shows: every field the commands write, and the setup fields.
-std::vector<QString> ScreenTexts(const CIoPanelDlg& panel);
+std::vector<std::string> ScreenTexts(const CIoPanelDlg& panel);
 
 // Presses a button the way a click does, without letting other events run meanwhile.
 void Click(CIoPanelDlg& panel, int controlId);

@@ -36,7 +36,7 @@ TEST(PanelPictureTest, GrabsThePanelConnectedToASimulatedModule) {
         testsupport::AimPanel(p, module.Port(), module.Password(), {.livePoll = true});
         p.OnConnect();
         ASSERT_TRUE(WaitUntilIdle(p));
-        picture = p.grab().toImage();
+        picture = Window(p)->grab().toImage();
     });
     EXPECT_TRUE(boxes.Boxes().empty());
     ASSERT_FALSE(picture.isNull());

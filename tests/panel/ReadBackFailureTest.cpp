@@ -54,7 +54,7 @@ TEST(ReadBackFailureTest, RejectedPortKeepsLaterFieldsAndSelectsThePortText) {
     MessageBoxRecorder boxes;
     CIoPanelDlg panel;
     RunPanel(panel, [&](CIoPanelDlg& p) {
-        ASSERT_TRUE(WaitUntilActive(p));
+        ASSERT_TRUE(WaitUntilActive(*Window(p)));
         FillRecord(p, kEarlierPort);
         FillControls(p, "60 00");
         p.SetFocusToItem(res::IDC_PASSWORD);
@@ -65,8 +65,8 @@ TEST(ReadBackFailureTest, RejectedPortKeepsLaterFieldsAndSelectsThePortText) {
 
         ExpectStoppedAt(p, kPortStep, 0);
         ExpectOneExclamation(boxes, p, "Please enter a positive integer.");
-        EXPECT_EQ(focusWhileBoxUp, p.GetDlgItem(res::IDC_PASSWORD));
-        auto* port = qobject_cast<QLineEdit*>(p.GetDlgItem(res::IDC_PORT));
+        EXPECT_EQ(focusWhileBoxUp, Control(p, res::IDC_PASSWORD));
+        auto* port = qobject_cast<QLineEdit*>(Control(p, res::IDC_PORT));
         ASSERT_NE(port, nullptr);
         EXPECT_EQ(QApplication::focusWidget(), port);
         EXPECT_EQ(port->text(), "60 00");
@@ -82,7 +82,7 @@ class StarvedPanel : public CIoPanelDlg {
     mutable std::vector<int> copied;  // control ids, in the order their text was asked for
 
   protected:
-    QString CopyControlText(int controlId) const override {
+    std::string CopyControlText(int controlId) const override {
         copied.push_back(controlId);
         if (controlId == m_failingControlId) {
             throw std::bad_alloc();

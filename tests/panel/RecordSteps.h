@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QLineEdit>
 #include <QString>
 #include <array>
 #include <string>
 
 #include "panel/CIoPanelDlg.h"
 #include "res/ResourceIds.h"
+#include "tests/panel/PanelHarness.h"
 
 // The panel's twenty text-and-number steps written out by hand, in exchange order, so the
 // tests see a swapped control id or a step out of place instead of reusing the panel's table.
@@ -60,13 +62,14 @@ inline void FillRecord(CIoPanelDlg& panel, std::uint32_t port) {
     panel.m_nPort = port;
 }
 
-// Every text control shows its typed text and the port control `portText`.
+// Every text control shows its typed text and the port control `portText`, put there as another
+// program would put it (and not as the operator types), so it tells of the change.
 inline void FillControls(CIoPanelDlg& panel, const QString& portText) {
     for (std::size_t step = 0; step < kRecordSteps.size(); ++step) {
-        panel.SetItemText(kRecordSteps[step].controlId,
-                          kRecordSteps[step].field != nullptr
-                              ? QString::fromStdString(ControlText(step))
-                              : portText);
+        qobject_cast<QLineEdit*>(Control(panel, kRecordSteps[step].controlId))
+            ->setText(kRecordSteps[step].field != nullptr
+                          ? QString::fromStdString(ControlText(step))
+                          : portText);
     }
 }
 

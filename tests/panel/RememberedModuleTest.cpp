@@ -10,8 +10,8 @@
 #include "link/ProtocolConstants.h"
 #include "panel/PanelTexts.h"
 #include "panel/RememberedModule.h"
-#include "tests/panel/PanelModuleFixture.h"
 #include "tests/panel/PanelHarness.h"
+#include "tests/panel/PanelModuleFixture.h"
 
 namespace commands_test {
 namespace {
@@ -35,9 +35,9 @@ void WriteSettings(const QByteArray& text) {
 }
 
 struct SetupFields {
-    QString address;
-    QString port;
-    QString password;
+    std::string address;
+    std::string port;
+    std::string password;
 };
 
 SetupFields FieldsAtStart() {
@@ -62,7 +62,7 @@ class RememberedModuleTest : public PanelModuleFixture {
 TEST_F(RememberedModuleTest, AFirstStartShowsTheFactoryAddressAndWritesNothing) {
     const SetupFields fields = FieldsAtStart();
     EXPECT_EQ(fields.address, panel_text::kFactoryAddress);
-    EXPECT_EQ(fields.port, QString::number(zr715::kDefaultPort));
+    EXPECT_EQ(fields.port, std::to_string(zr715::kDefaultPort));
     EXPECT_FALSE(QFile::exists(SettingsFile()));
 }
 
@@ -81,7 +81,7 @@ TEST_F(RememberedModuleTest, ASuccessfulConnectIsShownAtTheNextStartWithoutItsPa
 
     const SetupFields fields = FieldsAtStart();
     EXPECT_EQ(fields.address, "127.0.0.1");
-    EXPECT_EQ(fields.port, QString::number(Port()));
+    EXPECT_EQ(fields.port, std::to_string(Port()));
     EXPECT_EQ(fields.password, "");
 }
 

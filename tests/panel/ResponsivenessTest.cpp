@@ -13,8 +13,8 @@
 #include <string>
 
 #include "tests/loopback/LoopbackModule.h"
-#include "tests/panel/PanelModuleFixture.h"
 #include "tests/panel/PanelHarness.h"
+#include "tests/panel/PanelModuleFixture.h"
 #include "tests/support/LoopbackPeer.h"
 
 namespace commands_test {
@@ -49,7 +49,7 @@ class EventLoopProbe {
 
 // Selects what the field holds and types `text` over it, key by key, as the operator would.
 void TypeInto(CIoPanelDlg& panel, int controlId, const QString& text) {
-    auto* edit = qobject_cast<QLineEdit*>(panel.GetDlgItem(controlId));
+    auto* edit = qobject_cast<QLineEdit*>(Control(panel, controlId));
     ASSERT_NE(edit, nullptr);
     panel.SetFocusToItem(controlId);
     edit->selectAll();
@@ -124,10 +124,10 @@ TEST_P(InterruptPoll, QuitGoesOutAtOnceAndNothingFollows) {
                 break;
             case Act::Esc:
                 p.SetFocusToItem(res::IDC_ADDRESS);
-                QTest::keyClick(p.focusWidget(), Qt::Key_Escape);
+                QTest::keyClick(Window(p)->focusWidget(), Qt::Key_Escape);
                 break;
             case Act::CloseBox:
-                p.close();
+                Window(p)->close();
                 break;
         }
     });
@@ -170,7 +170,7 @@ TEST_F(ResponsivenessTest, SilentModuleDuringConnectLeavesTheWindowLiveAndEscClo
         EXPECT_GT(probe.Ticks(), 100);
         p.SetFocusToItem(res::IDC_ADDRESS);
         pressed = Clock::now();
-        QTest::keyClick(p.focusWidget(), Qt::Key_Escape);
+        QTest::keyClick(Window(p)->focusWidget(), Qt::Key_Escape);
     });
     EXPECT_EQ(result, 2);
     EXPECT_TRUE(
@@ -200,7 +200,7 @@ TEST_F(ResponsivenessTest, ReplyLaterThanTheLimitNeverLandsOnALaterChannel) {
         for (int channel = 3; channel <= 8; ++channel) {
             SCOPED_TRACE(channel);
             EXPECT_EQ(p.GetItemText(Display(channel).state), channel % 2 == 1 ? "ON" : "OFF");
-            EXPECT_EQ(p.GetItemText(Display(channel).counter), QString::number(100 * channel));
+            EXPECT_EQ(p.GetItemText(Display(channel).counter), std::to_string(100 * channel));
         }
         Module().SetInput(2, true);
         ClickAndWait(p, res::IDC_REFRESH);
@@ -227,16 +227,16 @@ TEST_F(ResponsivenessTest, RefusedExitKeepsTheTypedPortThroughTheLivePoll) {
         ASSERT_TRUE(WaitUntil(
             [&] { return Occurrences(Module().Transcript(), "get_icnt8\n") >= pollsBefore + 2; },
             10s));
-        auto* port = qobject_cast<QLineEdit*>(p.GetDlgItem(res::IDC_PORT));
+        auto* port = qobject_cast<QLineEdit*>(Control(p, res::IDC_PORT));
         EXPECT_EQ(port->text(), "60a1");
         EXPECT_EQ(port->selectedText(), "60a1");
         EXPECT_TRUE(port->hasFocus());
         EXPECT_TRUE(p.m_bOnline);
-        p.reject();
+        Window(p)->reject();
     });
     EXPECT_EQ(result, 2);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].text.toStdString(), "Please enter a positive integer.");
+    EXPECT_EQ(boxes.Boxes()[0].text, "Please enter a positive integer.");
 }
 
 // A listener whose queue of connections is full: a new connection attempt stays unanswered.
@@ -278,14 +278,14 @@ TEST_F(ResponsivenessTest, EscWhileConnectingClosesAtOnce) {
     Clock::time_point pressed;
     const int result = RunPanel(panel, [&](CIoPanelDlg& p) {
         TypeSetup(p);
-        p.SetItemText(res::IDC_PORT, QString::number(unanswered.Port()));
+        p.SetItemText(res::IDC_PORT, std::to_string(unanswered.Port()));
         Click(p, res::IDC_CONNECT);
         QTest::qWait(300);
         ASSERT_TRUE(p.CommandsPending());
         ASSERT_TRUE(p.m_link.IsOpen());
         p.SetFocusToItem(res::IDC_ADDRESS);
         pressed = Clock::now();
-        QTest::keyClick(p.focusWidget(), Qt::Key_Escape);
+        QTest::keyClick(Window(p)->focusWidget(), Qt::Key_Escape);
     });
     EXPECT_LT(Clock::now() - pressed, 500ms);
     EXPECT_EQ(result, 2);
@@ -301,7 +301,7 @@ TEST_F(ResponsivenessTest, DisconnectDuringTheLoginDropsItWithoutAQuitLine) {
     CIoPanelDlg panel;
     RunPanel(panel, [&](CIoPanelDlg& p) {
         TypeSetup(p);
-        p.SetItemText(res::IDC_PORT, QString::number(module.Port()));
+        p.SetItemText(res::IDC_PORT, std::to_string(module.Port()));
         Click(p, res::IDC_CONNECT);
         ASSERT_TRUE(WaitUntil([&] { return p.m_link.IsOpen(); }, 5s));
         ASSERT_TRUE(module.Accept());
@@ -361,10 +361,10 @@ TEST_F(ResponsivenessTest, ConnectWhileOnlineReachesTheNewlyTypedPort) {
         Connect(p);
         ASSERT_TRUE(p.m_bOnline);
         TypeInto(p, res::IDC_PORT, QString::number(second.Port()));
-        QTest::keyClick(p.focusWidget(), Qt::Key_Return);
+        QTest::keyClick(Window(p)->focusWidget(), Qt::Key_Return);
         ASSERT_TRUE(WaitUntilIdle(p));
         EXPECT_TRUE(p.m_bOnline);
-        EXPECT_EQ(p.GetItemText(res::IDC_PORT), QString::number(second.Port()));
+        EXPECT_EQ(p.GetItemText(res::IDC_PORT), std::to_string(second.Port()));
         EXPECT_EQ(p.m_nPort, second.Port());
     });
     EXPECT_TRUE(Module().ConnectionTranscripts().at(0).ends_with("quit\n"));

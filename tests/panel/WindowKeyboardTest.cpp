@@ -36,12 +36,12 @@ const std::vector<int> kTabStops{
 
 constexpr int kNotEnded = 0;  // QDialog::result() while the modal run goes on
 
-QString StatusText(const CIoPanelDlg& panel) {
+std::string StatusText(const CIoPanelDlg& panel) {
     return panel.GetItemText(res::IDC_STATUS);
 }
 
 QString SelectedText(const CIoPanelDlg& panel, int id) {
-    return qobject_cast<const QLineEdit*>(panel.GetDlgItem(id))->selectedText();
+    return qobject_cast<const QLineEdit*>(Control(panel, id))->selectedText();
 }
 
 int Occurrences(const std::string& text, const std::string& line) {
@@ -98,7 +98,7 @@ TEST(WindowKeyboardTest, EnterInEachSetupFieldConnectsAndTheWindowStaysOpen) {
             ASSERT_TRUE(WaitUntilIdle(p));
             EXPECT_EQ(module.Sim().ConnectionCount(), ++connections);
             EXPECT_EQ(StatusText(p), "ON Line");
-            EXPECT_EQ(p.result(), kNotEnded);
+            EXPECT_EQ(Window(p)->result(), kNotEnded);
             EXPECT_EQ(FocusedName(p), ControlName(field));
         }
     });
@@ -121,7 +121,7 @@ TEST(WindowKeyboardTest, EnterOnDisconnectDisconnectsInsteadOfConnecting) {
         EXPECT_EQ(StatusText(p), "OFF Line");
         EXPECT_TRUE(module.Sim().WaitForTranscript(
             [](const std::string& t) { return t.ends_with("quit\n"); }, std::chrono::seconds(5)));
-        EXPECT_EQ(p.result(), kNotEnded);
+        EXPECT_EQ(Window(p)->result(), kNotEnded);
     });
     EXPECT_EQ(module.Sim().ConnectionCount(), 1);
     EXPECT_TRUE(boxes.Boxes().empty());
@@ -140,9 +140,9 @@ TEST(WindowKeyboardTest, EscAndTheCloseBoxCloseWithCancelEvenWithABadPort) {
             if (byEsc) {
                 PressKey(p, Qt::Key_Escape);
             } else {
-                p.close();
+                Window(p)->close();
             }
-            resultInside = p.result();
+            resultInside = Window(p)->result();
         });
         EXPECT_EQ(resultInside, 2);
         EXPECT_EQ(result, 2);
@@ -158,7 +158,7 @@ TEST(WindowKeyboardTest, ExitWithABadPortStaysOpenWithThePortSelected) {
         p.SetItemText(res::IDC_PORT, "12ab");
         p.SetFocusToItem(res::IDC_EXIT);
         PressKey(p, Qt::Key_Return);
-        EXPECT_EQ(p.result(), kNotEnded);
+        EXPECT_EQ(Window(p)->result(), kNotEnded);
         EXPECT_EQ(FocusedName(p), ControlName(res::IDC_PORT));
         EXPECT_EQ(SelectedText(p, res::IDC_PORT), "12ab");
     });
@@ -205,7 +205,7 @@ TEST(WindowKeyboardTest, MnemonicsPressConnectDisconnectRefreshAndExit) {
 
         p.SetFocusToItem(res::IDC_PASSWORD);
         PressKey(p, Qt::Key_C);  // typed into the field, no Connect
-        EXPECT_EQ(p.GetItemText(res::IDC_PASSWORD), QString(kModulePassword) + "c");
+        EXPECT_EQ(p.GetItemText(res::IDC_PASSWORD), std::string(kModulePassword) + "c");
         EXPECT_EQ(sim.ConnectionCount(), 1);
         p.SetItemText(res::IDC_PASSWORD, kModulePassword);
 
@@ -218,7 +218,7 @@ TEST(WindowKeyboardTest, MnemonicsPressConnectDisconnectRefreshAndExit) {
         EXPECT_EQ(polls(), 4);
         PressKey(p, Qt::Key_D);
         EXPECT_EQ(StatusText(p), "OFF Line");
-        EXPECT_EQ(p.result(), kNotEnded);
+        EXPECT_EQ(Window(p)->result(), kNotEnded);
         PressKey(p, Qt::Key_E, Qt::AltModifier);
     });
     EXPECT_EQ(result, 1);
@@ -258,10 +258,10 @@ TEST(WindowKeyboardTest, ArrowsMoveTheFocusWithinTheButtonsGroup) {
 }
 
 TEST(WindowKeyboardTest, F1OpensTheInstalledHelpPageOnlyWithoutShiftCtrlOrAlt) {
-    const HelpPlaces places(QStringLiteral("Quorvel"));
-    const QString helpPage = places.Write(QString::fromUtf8(res::kHelpPageFromExecutable));
-    std::vector<QString> requests;
-    const testsupport::ScopedHelpLauncher helpLauncher([&](const QString& path) {
+    const HelpPlaces places("Quorvel");
+    const std::string helpPage = places.Write(res::kHelpPageFromExecutable);
+    std::vector<std::string> requests;
+    const testsupport::ScopedHelpLauncher helpLauncher([&](const std::string& path) {
         requests.push_back(path);
         return true;
     });
@@ -278,9 +278,9 @@ TEST(WindowKeyboardTest, F1OpensTheInstalledHelpPageOnlyWithoutShiftCtrlOrAlt) {
         PressKey(p, Qt::Key_F1);  // from the address field
         p.SetFocusToItem(res::IDC_ON4);
         PressKey(p, Qt::Key_F1);
-        EXPECT_EQ(p.result(), kNotEnded);
+        EXPECT_EQ(Window(p)->result(), kNotEnded);
     });
-    EXPECT_EQ(requests, (std::vector<QString>{helpPage, helpPage}));
+    EXPECT_EQ(requests, (std::vector<std::string>{helpPage, helpPage}));
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 

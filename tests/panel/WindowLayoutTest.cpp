@@ -84,8 +84,8 @@ void ExpectShownText(const ControlTemplate& c, const QWidget* widget) {
 TEST(WindowLayoutTest, EveryControlStandsWhereTheTableSaysWithItsKindTextAndStyles) {
     CIoPanelDlg panel;
     RunPanel(panel, [](CIoPanelDlg& p) {
-        const Scale scale = ScaleOf(p.font());
-        const std::vector<QWidget*> widgets = p.Controls();
+        const Scale scale = ScaleOf(Window(p)->font());
+        const std::vector<QWidget*> widgets = platform::qt::ControlsOf(p);
         ASSERT_EQ(widgets.size(), res::kPanelControls.size());
         for (size_t i = 0; i < widgets.size(); ++i) {
             const ControlTemplate& c = res::kPanelControls[i];
@@ -106,7 +106,7 @@ TEST(WindowLayoutTest, EveryControlStandsWhereTheTableSaysWithItsKindTextAndStyl
                 ExpectShownText(c, widget);
             }
             if (c.id != platform::kNoControlId) {
-                EXPECT_EQ(p.GetDlgItem(c.id), widget);
+                EXPECT_EQ(Control(p, c.id), widget);
             }
         }
     });
@@ -116,8 +116,8 @@ TEST(WindowLayoutTest, EveryControlStandsWhereTheTableSaysWithItsKindTextAndStyl
 TEST(WindowLayoutTest, NoCaptionOrButtonTextIsClipped) {
     CIoPanelDlg panel;
     RunPanel(panel, [](CIoPanelDlg& p) {
-        const QFontMetrics metrics(p.font());
-        for (QWidget* widget : p.Controls()) {
+        const QFontMetrics metrics(Window(p)->font());
+        for (QWidget* widget : platform::qt::ControlsOf(p)) {
             SCOPED_TRACE(widget->objectName().toStdString());
             if (const auto* label = qobject_cast<QLabel*>(widget);
                 label && label->pixmap().isNull()) {
@@ -136,12 +136,12 @@ TEST(WindowLayoutTest, NoCaptionOrButtonTextIsClipped) {
 TEST(WindowLayoutTest, StatusFieldShowsAStaticEdgeInsteadOfABorder) {
     CIoPanelDlg panel;
     RunPanel(panel, [](CIoPanelDlg& p) {
-        QWidget* status = p.GetDlgItem(res::IDC_STATUS);
+        QWidget* status = Control(p, res::IDC_STATUS);
         const QImage look = status->grab().toImage();
         const int midX = look.width() / 2;
         const int midY = look.height() / 2;
-        const QRgb mid = p.palette().color(QPalette::Mid).rgb();
-        const QRgb light = p.palette().color(QPalette::Light).rgb();
+        const QRgb mid = Window(p)->palette().color(QPalette::Mid).rgb();
+        const QRgb light = Window(p)->palette().color(QPalette::Light).rgb();
         ASSERT_NE(mid, light);
         EXPECT_EQ(look.pixel(midX, 0), mid);
         EXPECT_EQ(look.pixel(0, midY), mid);
@@ -154,10 +154,10 @@ TEST(WindowLayoutTest, StatusFieldShowsAStaticEdgeInsteadOfABorder) {
 TEST(WindowLayoutTest, ReadOnlyFieldsWearTheDialogColourAndTheOthersTheInputColour) {
     CIoPanelDlg panel;
     RunPanel(panel, [](CIoPanelDlg& p) {
-        const QRgb dialogColour = p.palette().color(QPalette::Window).rgb();
-        const QRgb inputColour = p.palette().color(QPalette::Base).rgb();
+        const QRgb dialogColour = Window(p)->palette().color(QPalette::Window).rgb();
+        const QRgb inputColour = Window(p)->palette().color(QPalette::Base).rgb();
         ASSERT_NE(dialogColour, inputColour);
-        for (QWidget* widget : p.Controls()) {
+        for (QWidget* widget : platform::qt::ControlsOf(p)) {
             if (const auto* edit = qobject_cast<QLineEdit*>(widget)) {
                 SCOPED_TRACE(edit->objectName().toStdString());
                 const QImage look = widget->grab().toImage();
@@ -171,13 +171,13 @@ TEST(WindowLayoutTest, ReadOnlyFieldsWearTheDialogColourAndTheOthersTheInputColo
 TEST(WindowLayoutTest, WindowHasTheTemplateSizeCaptionAndAFixedFrameWithoutMinMaxBoxes) {
     CIoPanelDlg panel;
     RunPanel(panel, [](CIoPanelDlg& p) {
-        const Scale scale = ScaleOf(p.font());
+        const Scale scale = ScaleOf(Window(p)->font());
         const QSize expected(ToPixels(388, scale.x, 4), ToPixels(218, scale.y, 8));
-        EXPECT_EQ(p.size(), expected);
-        EXPECT_EQ(p.minimumSize(), expected);
-        EXPECT_EQ(p.maximumSize(), expected);
-        EXPECT_EQ(p.windowTitle(), "ZR715 Quorvel 1.00");
-        const Qt::WindowFlags flags = p.windowFlags();
+        EXPECT_EQ(Window(p)->size(), expected);
+        EXPECT_EQ(Window(p)->minimumSize(), expected);
+        EXPECT_EQ(Window(p)->maximumSize(), expected);
+        EXPECT_EQ(Window(p)->windowTitle(), "ZR715 Quorvel 1.00");
+        const Qt::WindowFlags flags = Window(p)->windowFlags();
         // The main window: a window of its own, with a taskbar button, not a transient dialog.
         EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Window);
         EXPECT_TRUE(flags & Qt::WindowTitleHint);
@@ -185,17 +185,17 @@ TEST(WindowLayoutTest, WindowHasTheTemplateSizeCaptionAndAFixedFrameWithoutMinMa
         EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
         EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
         EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
-        EXPECT_EQ(p.parentWidget(), nullptr);
+        EXPECT_EQ(Window(p)->parentWidget(), nullptr);
         // No font of that name here: the system's sans font at the template's size.
-        EXPECT_EQ(p.font().pointSize(), 8);
+        EXPECT_EQ(Window(p)->font().pointSize(), 8);
     });
 }
 
 TEST(WindowLayoutTest, WindowIsCentredOnTheWorkAreaOfItsScreen) {
     CIoPanelDlg panel;
     RunPanel(panel, [](CIoPanelDlg& p) {
-        const QRect area = p.screen()->availableGeometry();
-        const QRect frame = p.frameGeometry();
+        const QRect area = Window(p)->screen()->availableGeometry();
+        const QRect frame = Window(p)->frameGeometry();
         const int left = area.left(), right = area.left() + area.width();
         const int top = area.top(), bottom = area.top() + area.height();
         ASSERT_LE(frame.width(), area.width());
@@ -208,11 +208,11 @@ TEST(WindowLayoutTest, WindowIsCentredOnTheWorkAreaOfItsScreen) {
 TEST(WindowLayoutTest, WindowIconIsIcon128AtBothSizes) {
     CIoPanelDlg panel;
     RunPanel(panel, [](CIoPanelDlg& p) {
-        const QList<QSize> sizes = p.windowIcon().availableSizes();
+        const QList<QSize> sizes = Window(p)->windowIcon().availableSizes();
         EXPECT_TRUE(sizes.contains(QSize(32, 32)));
         EXPECT_TRUE(sizes.contains(QSize(16, 16)));
-        const QImage shown = p.windowIcon().pixmap(QSize(32, 32)).toImage();
-        const QImage resource = p.m_hIcon.pixmap(QSize(32, 32)).toImage();
+        const QImage shown = Window(p)->windowIcon().pixmap(QSize(32, 32)).toImage();
+        const QImage resource = platform::qt::QIconOf(p.m_hIcon).pixmap(QSize(32, 32)).toImage();
         EXPECT_FALSE(shown.isNull());
         EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32),
                   resource.convertToFormat(QImage::Format_ARGB32));
@@ -227,9 +227,9 @@ TEST(WindowLayoutTest, StartsWithTheAddressSelectedThePort6000AndEveryButtonEnab
     CIoPanelDlg panel;
     RunPanel(panel, [&](CIoPanelDlg& p) {
         focused = window_test::FocusedName(p);
-        selected = qobject_cast<QLineEdit*>(p.GetDlgItem(res::IDC_ADDRESS))->selectedText();
-        port = p.GetItemText(res::IDC_PORT);
-        for (QWidget* widget : p.Controls()) {
+        selected = qobject_cast<QLineEdit*>(Control(p, res::IDC_ADDRESS))->selectedText();
+        port = QString::fromStdString(p.GetItemText(res::IDC_PORT));
+        for (QWidget* widget : platform::qt::ControlsOf(p)) {
             if (qobject_cast<QPushButton*>(widget) != nullptr && widget->isEnabled()) {
                 ++enabledButtons;
             }

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <QStringList>
 #include <string>
+#include <vector>
 
 #include "QuorvelVersion.h"
 #include "shell/PanelCommandLine.h"
@@ -14,7 +14,7 @@ namespace {
 using Request = PanelCommandLine::Request;
 
 struct ReadCase {
-    QStringList arguments;  // after the program's path
+    std::vector<std::string> arguments;  // after the program's path
     Request request;
 };
 
@@ -36,9 +36,10 @@ const ReadCase kReadCases[] = {
 
 TEST(PanelCommandLineTest, OnlyHelpAndVersionAreAnswered) {
     for (const ReadCase& c : kReadCases) {
-        SCOPED_TRACE(c.arguments.join(' ').toStdString());
-        PanelCommandLine commandLine;
-        EXPECT_EQ(commandLine.Read(QStringList{"Quorvel"} + c.arguments), c.request);
+        std::vector<std::string> arguments{"Quorvel"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        SCOPED_TRACE(::testing::PrintToString(arguments));
+        EXPECT_EQ(PanelCommandLine::Read(arguments), c.request);
     }
 }
 

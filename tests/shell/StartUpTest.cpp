@@ -6,8 +6,9 @@
 
 #include "panel/CIoPanelDlg.h"
 #include "platform/net/SocketLibrary.h"
-#include "platform/ui/Dialog.h"
-#include "platform/ui/Resources.h"
+#include "platform/ui/DialogWindow.h"
+#include "platform/ui/TemplateRegistry.h"
+#include "platform/ui/qt/WidgetAccess.h"
 #include "res/ResourceIds.h"
 #include "res/Resources.h"
 #include "shell/CIoPanelApp.h"
@@ -19,10 +20,12 @@
 
 namespace {
 
-CIoPanelDlg* VisiblePanel() {
+// The window of a panel on screen.
+QWidget* VisiblePanel() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* panel = dynamic_cast<CIoPanelDlg*>(widget); panel && panel->isVisible()) {
-            return panel;
+        if (dynamic_cast<CIoPanelDlg*>(platform::qt::DialogWindowOf(widget)) != nullptr &&
+            widget->isVisible()) {
+            return widget;
         }
     }
     return nullptr;
@@ -33,7 +36,7 @@ class PanelCloser {
   public:
     PanelCloser() {
         QObject::connect(&m_poll, &QTimer::timeout, [this] {
-            if (CIoPanelDlg* panel = VisiblePanel()) {
+            if (auto* panel = qobject_cast<QDialog*>(VisiblePanel())) {
                 m_panelWasShown = true;
                 panel->reject();
             }
@@ -112,7 +115,7 @@ TEST_P(StartUpTest, StartsAndCleansUpTheSocketLibraryInPairs) {
         EXPECT_TRUE(boxes.Boxes().empty());
     } else {
         ASSERT_EQ(boxes.Boxes().size(), 1u);
-        EXPECT_EQ(boxes.Boxes()[0].text.toStdString(), row.message);
+        EXPECT_EQ(boxes.Boxes()[0].text, row.message);
         EXPECT_EQ(boxes.Boxes()[0].caption, platform::ApplicationName());
     }
 }
@@ -153,7 +156,7 @@ TEST(StartUpMessages, PanelSocketFailureIsOwnedByThePanelWithoutIcon) {
     });
 
     ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].text.toStdString(), "Unable to initialize socket library.");
+    EXPECT_EQ(boxes.Boxes()[0].text, "Unable to initialize socket library.");
     EXPECT_EQ(boxes.Boxes()[0].owner, &panel);
     EXPECT_EQ(boxes.Boxes()[0].icon, platform::MessageIcon::None);
 }
@@ -170,7 +173,7 @@ TEST(Shutdown, SaysQuitWhileHiddenAndBeforeTheCleanup) {
     panel.m_link.ObserveSends([&](std::string_view bytes) {
         if (bytes.ends_with("quit\n")) {
             quitSeen = true;
-            EXPECT_FALSE(panel.isVisible());
+            EXPECT_FALSE(Window(panel)->isVisible());
             EXPECT_EQ(platform::SocketLibraryCleanupCount(), 0);
         }
     });
@@ -180,7 +183,7 @@ TEST(Shutdown, SaysQuitWhileHiddenAndBeforeTheCleanup) {
         shown.OnConnect();
         ASSERT_TRUE(WaitUntilIdle(shown));
         ASSERT_TRUE(shown.m_bOnline);
-        shown.reject();
+        Window(shown)->reject();
     });
 
     EXPECT_TRUE(quitSeen);
