@@ -41,10 +41,18 @@ void CIoPanelDlg::OnOK() {
     OnConnect();
 }
 
+// Exit and Esc say goodbye before the window goes: hiding a window can take a while where a window
+// manager has to confirm it, and the module is owed its quit line at once.
 void CIoPanelDlg::OnExit() {
     if (ReadBackFields()) {
+        OnDisconnect();
         EndDialog(kExitResult);
     }
+}
+
+void CIoPanelDlg::OnCancel() {
+    OnDisconnect();
+    platform::DialogWindow::OnCancel();
 }
 
 void CIoPanelDlg::OnCommand(int controlId) {

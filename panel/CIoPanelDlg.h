@@ -77,6 +77,7 @@ class CIoPanelDlg : public platform::DialogWindow {
   protected:
     bool OnInitDialog() override;
     void OnOK() override;
+    void OnCancel() override;
     void OnCommand(int controlId) override;
     void OnEditChanged(int controlId) override;
     void OnTimer(unsigned timerId) override;
