@@ -22,11 +22,11 @@ class DisplayWrites {
         for (int channel = 1; channel <= 8; ++channel) {
             for (const int id : {Display(channel).state, Display(channel).counter}) {
                 Watch(panel, id,
-                      [this, channel](const QString&) { Note(std::to_string(channel)); });
+                      [this, channel](const std::string&) { Note(std::to_string(channel)); });
             }
         }
-        Watch(panel, res::IDC_STATUS, [this, &panel](const QString& text) {
-            Note("status " + text.toStdString());
+        Watch(panel, res::IDC_STATUS, [this, &panel](const std::string& text) {
+            Note("status " + text);
             onlineWhenStatusWritten = panel.m_bOnline;
         });
     }
@@ -36,8 +36,8 @@ class DisplayWrites {
     bool onlineWhenStatusWritten = false;
 
   private:
-    void Watch(CIoPanelDlg& panel, int id, std::function<void(const QString&)> written) {
-        m_watchers.push_back(std::make_unique<WriteWatcher>(Control(panel, id), written));
+    void Watch(CIoPanelDlg& panel, int id, std::function<void(const std::string&)> written) {
+        m_watchers.push_back(std::make_unique<WriteWatcher>(panel, id, written));
         EXPECT_TRUE(m_watchers.back()->Watching()) << "control " << id << " is no line edit";
     }
     void Note(const std::string& write) {

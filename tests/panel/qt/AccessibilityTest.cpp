@@ -8,6 +8,7 @@
 #include "panel/ChannelControls.h"
 #include "res/ResourceIds.h"
 #include "tests/panel/PanelHarness.h"
+#include "tests/panel/qt/PanelWidgets.h"
 
 // What a screen reader finds in the panel, asked the way it asks: through QAccessible.
 namespace {

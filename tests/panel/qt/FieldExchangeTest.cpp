@@ -6,7 +6,8 @@
 
 #include "panel/PanelTexts.h"
 #include "tests/panel/PanelHarness.h"
-#include "tests/panel/RecordSteps.h"
+#include "tests/panel/qt/PanelWidgets.h"
+#include "tests/panel/qt/RecordSteps.h"
 
 namespace {
 

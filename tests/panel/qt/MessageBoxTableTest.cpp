@@ -9,7 +9,8 @@
 #include "tests/loopback/LoopbackModule.h"
 #include "tests/panel/MessageBoxRecorder.h"
 #include "tests/panel/PanelHarness.h"
-#include "tests/panel/PanelKeys.h"
+#include "tests/panel/qt/PanelKeys.h"
+#include "tests/panel/qt/PanelWidgets.h"
 #include "tests/support/HelpPlaces.h"
 #include "tests/support/ScopedTestHooks.h"
 

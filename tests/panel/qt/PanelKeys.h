@@ -7,6 +7,7 @@
 
 #include "panel/CIoPanelDlg.h"
 #include "tests/panel/PanelHarness.h"
+#include "tests/panel/qt/PanelWidgets.h"
 
 // Keys as the operator types them, for the window tests.
 namespace window_test {

@@ -9,6 +9,7 @@
 #include "tests/loopback/LoopbackModule.h"
 #include "tests/panel/MessageBoxRecorder.h"
 #include "tests/panel/PanelHarness.h"
+#include "tests/panel/qt/PanelWidgets.h"
 
 namespace {
 

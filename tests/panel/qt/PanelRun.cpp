@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "tests/panel/PanelHarness.h"
-
+// The panel's run on Qt: the body starts from the run's own event loop.
 #include <gtest/gtest.h>
-#include <QTest>
+#include <QAbstractButton>
 #include <QTimer>
 
-#include "res/Resources.h"
+#include "tests/panel/PanelHarness.h"
+#include "tests/panel/qt/PanelWidgets.h"
 
 int RunPanel(CIoPanelDlg& panel, const std::function<void(CIoPanelDlg&)>& body) {
     EnsurePanelResources();
@@ -26,15 +26,9 @@ int RunPanel(CIoPanelDlg& panel, const std::function<void(CIoPanelDlg&)>& body) 
     return result;
 }
 
-bool WaitUntilIdle(CIoPanelDlg& panel, std::chrono::milliseconds timeout) {
-    return QTest::qWaitFor([&] { return !panel.CommandsPending(); },
-                           static_cast<int>(timeout.count()));
-}
-
-void EnsurePanelResources() {
-    static const bool registered = [] {
-        res::RegisterResources();
-        return true;
-    }();
-    (void)registered;
+// Without letting other events run meanwhile.
+void Click(CIoPanelDlg& panel, int controlId) {
+    auto* button = qobject_cast<QAbstractButton*>(Control(panel, controlId));
+    ASSERT_NE(button, nullptr) << "no button " << controlId;
+    button->click();
 }

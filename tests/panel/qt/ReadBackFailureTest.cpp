@@ -9,7 +9,8 @@
 #include "platform/ui/MessageBox.h"
 #include "tests/panel/MessageBoxRecorder.h"
 #include "tests/panel/PanelHarness.h"
-#include "tests/panel/RecordSteps.h"
+#include "tests/panel/qt/PanelWidgets.h"
+#include "tests/panel/qt/RecordSteps.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "panel/CIoPanelDlg.h"
 #include "res/ResourceIds.h"
 #include "tests/panel/PanelHarness.h"
+#include "tests/panel/qt/PanelWidgets.h"
 
 // The panel's twenty text-and-number steps written out by hand, in exchange order, so the
 // tests see a swapped control id or a step out of place instead of reusing the panel's table.

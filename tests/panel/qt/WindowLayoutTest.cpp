@@ -11,7 +11,8 @@
 
 #include "res/PanelTemplate.h"
 #include "tests/panel/PanelHarness.h"
-#include "tests/panel/PanelKeys.h"
+#include "tests/panel/qt/PanelKeys.h"
+#include "tests/panel/qt/PanelWidgets.h"
 
 namespace {
 
