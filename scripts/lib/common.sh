@@ -13,7 +13,7 @@ QUORVEL_PACKAGES=(
     iproute2 util-linux dpkg-dev
     python3 lintian appstream desktop-file-utils
     libmosquitto-dev libtomlplusplus-dev mosquitto mosquitto-clients openssl systemd
-    g++-mingw-w64-x86-64-posix googletest wine64 wine nsis xvfb xauth
+    g++-mingw-w64-x86-64-posix googletest wine64 wine nsis xvfb xauth xdotool
 )
 
 quorvel_install_packages() {
