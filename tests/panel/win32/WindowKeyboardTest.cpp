@@ -185,15 +185,21 @@ TEST(WindowKeyboardTest, MnemonicsPressConnectDisconnectRefreshAndExit) {
     };
     BoxAnswerer boxes;
     CIoPanelDlg panel;
+    // A command the key gave has begun: it runs, or it has reached the module already (a loopback
+    // module can answer a whole Connect before the loop looks again).
+    const auto begun = [&](int connections, int pollsDone) {
+        return panel.CommandsPending() ||
+               (sim.ConnectionCount() == connections && polls() >= pollsDone);
+    };
     const int result = RunPanel(panel, [&](CIoPanelDlg& p) {
         AimPanel(p, module.Port(), module.Password());
-        ASSERT_TRUE(TypeKeys(p, {VK_MENU, 'C'}, [&] { return p.CommandsPending(); }));
+        ASSERT_TRUE(TypeKeys(p, {VK_MENU, 'C'}, [&] { return begun(1, 0); }));
         ASSERT_TRUE(WaitUntilIdle(p));
         EXPECT_EQ(sim.ConnectionCount(), 1);
         EXPECT_EQ(p.GetItemText(res::IDC_STATUS), "ON Line");
         EXPECT_EQ(polls(), 1);
 
-        ASSERT_TRUE(TypeKeys(p, {VK_MENU, 'R'}, [&] { return p.CommandsPending(); }));
+        ASSERT_TRUE(TypeKeys(p, {VK_MENU, 'R'}, [&] { return begun(1, 2); }));
         ASSERT_TRUE(WaitUntilIdle(p));
         EXPECT_EQ(polls(), 2);
         EXPECT_TRUE(TypeKeys(p, {VK_MENU, 'D'},
@@ -206,10 +212,10 @@ TEST(WindowKeyboardTest, MnemonicsPressConnectDisconnectRefreshAndExit) {
         p.SetItemText(res::IDC_PASSWORD, kModulePassword);
 
         p.SetFocusToItem(res::IDC_CLEAR3);
-        ASSERT_TRUE(TypeKeys(p, {'C'}, [&] { return p.CommandsPending(); }));
+        ASSERT_TRUE(TypeKeys(p, {'C'}, [&] { return begun(2, 0); }));
         ASSERT_TRUE(WaitUntilIdle(p));
         EXPECT_EQ(sim.ConnectionCount(), 2);
-        ASSERT_TRUE(TypeKeys(p, {'R'}, [&] { return p.CommandsPending(); }));
+        ASSERT_TRUE(TypeKeys(p, {'R'}, [&] { return begun(2, 4); }));
         ASSERT_TRUE(WaitUntilIdle(p));
         EXPECT_EQ(polls(), 4);
         EXPECT_TRUE(
