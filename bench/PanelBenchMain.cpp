@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
     res::RegisterResources();
     CIoPanelDlg panel;
     bench::g_panel = &panel;
-    QTimer::singleShot(0, &panel, [&] {
+    const QObject runOnly;  // the benchmarks run in the panel's modal loop or not at all
+    QTimer::singleShot(0, &runOnly, [&] {
         benchmark::RunSpecifiedBenchmarks();
         panel.EndDialog(1);
     });

@@ -8,12 +8,21 @@ if(NOT QUORVEL_MAKENSIS)
 endif()
 
 set(QUORVEL_INSTALLER ${CMAKE_BINARY_DIR}/Quorvel-${PROJECT_VERSION}-setup.exe)
+# zr715ctl goes in once the Windows build has it.
+set(QUORVEL_INSTALLED_PROGRAMS Quorvel zr715-sim)
+set(QUORVEL_CTL_DEFINE "")
+if(TARGET zr715ctl)
+  list(APPEND QUORVEL_INSTALLED_PROGRAMS zr715ctl)
+  set(QUORVEL_CTL_DEFINE "!define QUORVEL_CTL \"$<TARGET_FILE:zr715ctl>\"")
+endif()
 configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/installer.nsh.in
-  ${CMAKE_BINARY_DIR}/packaging/installer.nsh @ONLY)
+  ${CMAKE_BINARY_DIR}/packaging/installer.nsh.configured @ONLY)
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/packaging/installer.nsh
+  INPUT ${CMAKE_BINARY_DIR}/packaging/installer.nsh.configured)
 add_custom_command(OUTPUT ${QUORVEL_INSTALLER}
   COMMAND ${QUORVEL_MAKENSIS} -V2 -NOCD "-X!addincludedir ${CMAKE_BINARY_DIR}/packaging"
     ${CMAKE_SOURCE_DIR}/packaging/windows/Quorvel.nsi
-  DEPENDS zr715-sim
+  DEPENDS ${QUORVEL_INSTALLED_PROGRAMS}
     ${CMAKE_SOURCE_DIR}/packaging/windows/Quorvel.nsi
     ${CMAKE_BINARY_DIR}/packaging/installer.nsh
     ${CMAKE_SOURCE_DIR}/docs/help/index.html
@@ -23,8 +32,10 @@ add_custom_command(OUTPUT ${QUORVEL_INSTALLER}
 add_custom_target(windows_installer ALL DEPENDS ${QUORVEL_INSTALLER})
 
 if(BUILD_TESTING)
-  # Installs into a Wine prefix of its own, silently, and uninstalls again.
+  # Installs into a Wine prefix of its own, silently, runs the installed panel and uninstalls
+  # again. On a display of its own: the keys it types must reach its panel, not another test's.
   add_test(NAME windows_installer_test
-    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/packaging/windows-installer-test.sh ${QUORVEL_INSTALLER})
+    COMMAND xvfb-run -a -s "-screen 0 1280x1024x24"
+      bash ${CMAKE_SOURCE_DIR}/tests/packaging/windows-installer-test.sh ${QUORVEL_INSTALLER})
   set_tests_properties(windows_installer_test PROPERTIES TIMEOUT 300)
 endif()

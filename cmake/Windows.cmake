@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 # The Windows build (cmake/toolchains/mingw-w64.cmake): what exists for Windows so far, with no
-# Qt, no libmosquitto and no bridge.
+# Qt, no libmosquitto and no bridge. The panel's window is native Win32 (platform/ui/win32).
 enable_language(RC)
 # Winsock's headers before windows.h, std::min and std::max left alone, and the thread-safe
 # time functions (gmtime_r) that mingw-w64 offers on request.
@@ -21,11 +21,16 @@ target_include_directories(CLI11::CLI11 SYSTEM INTERFACE ${QUORVEL_HOST_HEADERS}
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${QUORVEL_HOST_HEADERS})
 
+# Installed, the help page lies in help\ beside the programs.
+set(QUORVEL_HELP_PAGE_FROM_BINDIR help/index.html)
+
 add_subdirectory(platform/net)
-add_subdirectory(platform/ui/win32)
-add_subdirectory(res/win32)
+add_subdirectory(platform/ui)
+add_subdirectory(res)
 add_subdirectory(link)
 add_subdirectory(sim)
+add_subdirectory(panel)
+add_subdirectory(shell)
 
 if(BUILD_TESTING)
   # GoogleTest from the source Debian ships (package googletest), built by the cross compiler.

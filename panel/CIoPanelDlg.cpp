@@ -6,22 +6,23 @@
 #include "panel/PanelTexts.h"
 #include "panel/RememberedModule.h"
 #include "platform/net/SocketLibrary.h"
-#include "platform/ui/Resources.h"
+#include "platform/ui/EventLoopWatcher.h"
 
-CIoPanelDlg::CIoPanelDlg(QWidget* pParent)
-    : platform::Dialog(res::IDD_IOPANEL_DIALOG, pParent),
+CIoPanelDlg::CIoPanelDlg()
+    : platform::DialogWindow(res::IDD_IOPANEL_DIALOG),
       m_strAddress(panel_text::kFactoryAddress),
       m_nPort(zr715::kDefaultPort),
-      m_hIcon(platform::LoadIconResource(res::IDR_MAINFRAME)),
+      m_hIcon(platform::Icon::FromResource(res::IDR_MAINFRAME)),
       m_session({zr715::kReplyTimeLimit, zr715::ReplyCheck::AsSent, true}),
-      m_link(m_session, m_watcher, [this] { OnLinkChanged(); }) {
+      m_watcher(platform::MakeEventLoopWatcher()),
+      m_link(m_session, *m_watcher, [this] { OnLinkChanged(); }) {
     LoadRememberedModule(m_strAddress, m_nPort);
 }
 
 CIoPanelDlg::~CIoPanelDlg() = default;
 
 bool CIoPanelDlg::OnInitDialog() {
-    AttachBoundControls();
+    m_addressEdited = m_portEdited = m_passwordEdited = false;
     RefreshDisplay();
     SetIcons(m_hIcon);
 
@@ -32,7 +33,7 @@ bool CIoPanelDlg::OnInitDialog() {
     } else {
         ShowMessage(panel_text::kSocketStartFailed, platform::MessageIcon::None);
     }
-    return platform::Dialog::OnInitDialog();
+    return platform::DialogWindow::OnInitDialog();
 }
 
 // Enter outside a push button connects; the window stays open.
@@ -40,10 +41,18 @@ void CIoPanelDlg::OnOK() {
     OnConnect();
 }
 
+// Exit and Esc say goodbye before the window goes: hiding a window can take a while where a window
+// manager has to confirm it, and the module is owed its quit line at once.
 void CIoPanelDlg::OnExit() {
     if (ReadBackFields()) {
+        OnDisconnect();
         EndDialog(kExitResult);
     }
+}
+
+void CIoPanelDlg::OnCancel() {
+    OnDisconnect();
+    platform::DialogWindow::OnCancel();
 }
 
 void CIoPanelDlg::OnCommand(int controlId) {
@@ -71,5 +80,4 @@ void CIoPanelDlg::OnDestroyWindow() {
     OnDisconnect();
     platform::SocketLibraryCleanup();
     KillTimer(kPollTimerId);
-    m_boundControls.fill(nullptr);
 }

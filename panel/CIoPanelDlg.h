@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QIcon>
-#include <QString>
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -14,21 +13,21 @@
 #include "link/Session.h"
 #include "panel/FieldBindings.h"
 #include "panel/PanelCommand.h"
-#include "platform/ui/Dialog.h"
-#include "platform/ui/QtLoopWatcher.h"
+#include "platform/net/LoopWatcher.h"
+#include "platform/ui/DialogWindow.h"
+#include "platform/ui/Icon.h"
 
 // The control panel: the record of what the module reported and what the operator
 // typed, the commands that talk to the module, and the window built from template 102.
-// Texts are byte strings in the locale's encoding, as they travel on the wire.
+// Texts are byte strings in the system's narrow encoding, as they travel on the wire. It knows no
+// window system: the dialog layer under it has one backend for each.
 //
 // No command waits for the module: each runs its conversation on the event loop, one command
 // at a time, and one given meanwhile waits its turn. Disconnect, Exit, Esc and the close box
 // act at once and drop whatever is waiting.
-class QLineEdit;
-
-class CIoPanelDlg : public platform::Dialog {
+class CIoPanelDlg : public platform::DialogWindow {
   public:
-    explicit CIoPanelDlg(QWidget* pParent = nullptr);
+    CIoPanelDlg();
     ~CIoPanelDlg() override;
 
     // Record to controls, every binding in order; only controls whose text differs are written,
@@ -55,11 +54,11 @@ class CIoPanelDlg : public platform::Dialog {
     std::uint32_t m_nPort;
     std::string m_strInput[zr715::kChannelCount];
     std::string m_strPassword;
-    QIcon m_hIcon;
+    platform::Icon m_hIcon;
     // The link to the module: the conversation from connect to goodbye, and the driver that runs
     // it from the event loop and holds the socket handle m_hSocket.
     zr715::Session m_session;
-    platform::QtLoopWatcher m_watcher;
+    std::unique_ptr<platform::LoopWatcher> m_watcher;
     zr715::EventLoopDriver m_link;
     bool m_bOnline = false;
     bool m_bPolling = false;
@@ -78,22 +77,22 @@ class CIoPanelDlg : public platform::Dialog {
   protected:
     bool OnInitDialog() override;
     void OnOK() override;
+    void OnCancel() override;
     void OnCommand(int controlId) override;
+    void OnEditChanged(int controlId) override;
     void OnTimer(unsigned timerId) override;
     void OnDestroyWindow() override;
 
     // One control's whole text for the read-back; a seam for the out-of-memory path.
-    virtual QString CopyControlText(int controlId) const;
+    virtual std::string CopyControlText(int controlId) const;
 
   private:
     enum class ReadBackFailure { None, PortRejected, OutOfMemory };
     ReadBackFailure CopyControlsToFields();
     std::string& TextField(const FieldBinding& binding);
     const std::string& TextField(const FieldBinding& binding) const;
-    void WriteIfChanged(QLineEdit* control, const QString& text);
-    const QString& DisplayText(std::size_t bindingIndex);
-    // Finds the bound controls once the window is built, and watches the operator's edits.
-    void AttachBoundControls();
+    void WriteIfChanged(int controlId, const std::string& text);
+    const std::string& DisplayText(std::size_t bindingIndex);
     bool& EditedMark(BoundField field);
 
     void Submit(PanelCommand command);
@@ -120,21 +119,13 @@ class CIoPanelDlg : public platform::Dialog {
     void LeaveModule();
     void GoOfflineIfLinkLost();
 
-    // Each binding's text as last converted for the screen: a refresh runs after every channel,
-    // and converts only what changed.
-    struct DisplayedText {
-        bool converted = false;
-        std::string bytes;  // for the port: its number in decimal
-        QString text;
-    };
-    std::array<DisplayedText, kFieldBindingCount> m_displayed;
-    std::array<QLineEdit*, kFieldBindingCount> m_boundControls{};  // while the window exists
+    // The port's number in decimal, as last shown.
+    std::string m_portText;
 
     std::deque<PanelCommand> m_waiting;
     std::optional<PanelCommand> m_running;
     std::uint64_t m_commandEpoch = 0;  // moves on whenever a running command is abandoned
     bool m_startingCommands = false;
-    std::optional<BusyCursor> m_busy;
     int m_pollIntervalMs = kPollIntervalMs;
     // The operator has edited the address, port or password field since it was last read back.
     bool m_addressEdited = false;

@@ -10,6 +10,12 @@
 // kFieldBindings in order: counters 1-8, address, status, port, inputs 1-8, password.
 enum class BoundField { Counter, Address, Status, Port, Input, Password };
 
+// The fields the operator types into; the others show what the module reported.
+constexpr bool IsSetupField(BoundField field) {
+    return field == BoundField::Address || field == BoundField::Port ||
+           field == BoundField::Password;
+}
+
 struct FieldBinding {
     BoundField field;
     int channelIndex;  // element of m_strCounter / m_strInput; 0 for the single fields

@@ -1,23 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include <QLineEdit>
-#include <QSignalBlocker>
 #include <array>
 #include <charconv>
 #include <new>
+#include <utility>
 
 #include "panel/CIoPanelDlg.h"
 #include "panel/PanelTexts.h"
 #include "panel/PortText.h"
-
-namespace {
-
-// The fields the operator types into; the others show what the module reported.
-bool IsSetupField(BoundField field) {
-    return field == BoundField::Address || field == BoundField::Port ||
-           field == BoundField::Password;
-}
-
-}  // namespace
 
 std::string& CIoPanelDlg::TextField(const FieldBinding& binding) {
     return const_cast<std::string&>(std::as_const(*this).TextField(binding));
@@ -40,13 +29,12 @@ const std::string& CIoPanelDlg::TextField(const FieldBinding& binding) const {
     return m_strPassword;
 }
 
-// A control whose text is already right is left alone, so it neither flickers nor loses
-// its caret and selection; this runs after every polled channel. A text written here reaches
-// no handler as a change made by the operator.
-void CIoPanelDlg::WriteIfChanged(QLineEdit* control, const QString& text) {
-    if (control != nullptr && control->text() != text) {
-        const QSignalBlocker quiet(control);
-        control->setText(text);
+// A control whose text is already right is left alone, so it neither flickers nor loses its
+// caret and selection; this runs after every polled channel. A text written here reaches no
+// handler as a change made by the operator.
+void CIoPanelDlg::WriteIfChanged(int controlId, const std::string& text) {
+    if (GetItemText(controlId) != text) {
+        SetItemText(controlId, text);
     }
 }
 
@@ -57,39 +45,23 @@ bool& CIoPanelDlg::EditedMark(BoundField field) {
 }
 
 // Only the operator's own edits count (typing, pasting, undo), never a text the program wrote.
-void CIoPanelDlg::AttachBoundControls() {
-    m_addressEdited = m_portEdited = m_passwordEdited = false;
-    for (std::size_t i = 0; i < kFieldBindings.size(); ++i) {
-        const FieldBinding& binding = kFieldBindings[i];
-        m_boundControls[i] = qobject_cast<QLineEdit*>(GetDlgItem(binding.controlId));
-        if (IsSetupField(binding.field) && m_boundControls[i] != nullptr) {
-            bool& mark = EditedMark(binding.field);
-            connect(m_boundControls[i], &QLineEdit::textEdited, this, [&mark] { mark = true; });
+void CIoPanelDlg::OnEditChanged(int controlId) {
+    for (const FieldBinding& binding : kFieldBindings) {
+        if (binding.controlId == controlId && IsSetupField(binding.field)) {
+            EditedMark(binding.field) = true;
         }
     }
 }
 
-const QString& CIoPanelDlg::DisplayText(std::size_t bindingIndex) {
+const std::string& CIoPanelDlg::DisplayText(std::size_t bindingIndex) {
     const FieldBinding& binding = kFieldBindings[bindingIndex];
-    DisplayedText& shown = m_displayed[bindingIndex];
-    if (binding.field == BoundField::Port) {
-        std::array<char, 16> digits;
-        const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), m_nPort).ptr;
-        const std::string_view number(digits.data(), static_cast<std::size_t>(end - digits.data()));
-        if (!shown.converted || shown.bytes != number) {
-            shown.bytes = number;
-            shown.text = QString::number(m_nPort);
-            shown.converted = true;
-        }
-        return shown.text;
+    if (binding.field != BoundField::Port) {
+        return TextField(binding);
     }
-    const std::string& bytes = TextField(binding);
-    if (!shown.converted || shown.bytes != bytes) {
-        shown.text = QString::fromLocal8Bit(bytes);
-        shown.bytes = bytes;
-        shown.converted = true;
-    }
-    return shown.text;
+    std::array<char, 16> digits;
+    const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), m_nPort).ptr;
+    m_portText.assign(digits.data(), static_cast<std::size_t>(end - digits.data()));
+    return m_portText;
 }
 
 bool CIoPanelDlg::RefreshDisplay() {
@@ -98,27 +70,25 @@ bool CIoPanelDlg::RefreshDisplay() {
         if (IsSetupField(binding.field) && EditedMark(binding.field)) {
             continue;
         }
-        WriteIfChanged(m_boundControls[i], DisplayText(i));
+        WriteIfChanged(binding.controlId, DisplayText(i));
     }
     return true;
 }
 
-QString CIoPanelDlg::CopyControlText(int controlId) const {
+std::string CIoPanelDlg::CopyControlText(int controlId) const {
     return GetItemText(controlId);
 }
 
 CIoPanelDlg::ReadBackFailure CIoPanelDlg::CopyControlsToFields() {
-    const NotificationBlocker quiet(*this);
     try {
         // A field's mark goes once its text is in the record: a refused port text, and the
         // fields after it, stay the operator's until a read-back takes them.
         for (const FieldBinding& binding : kFieldBindings) {
             if (binding.field != BoundField::Port) {
-                TextField(binding) = CopyControlText(binding.controlId).toLocal8Bit().toStdString();
+                TextField(binding) = CopyControlText(binding.controlId);
             } else {
-                const QByteArray portText =
-                    GetItemText(binding.controlId, kPortTextExaminedLength).toLocal8Bit();
-                const auto port = ParsePortText(std::string_view(portText.data(), portText.size()));
+                const auto port = ParsePortText(
+                    GetItemText(binding.controlId, static_cast<int>(kPortTextExaminedLength)));
                 if (!port) {
                     return ReadBackFailure::PortRejected;
                 }

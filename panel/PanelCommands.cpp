@@ -23,17 +23,15 @@ bool IsChannel(int n) {
 // The fields are read now, before anything that runs meanwhile can write them back, so the
 // Connect reaches what they say at this moment.
 void CIoPanelDlg::OnConnect() {
-    const QByteArray address = GetEditLine(res::IDC_ADDRESS, kConnectFieldLength).toLocal8Bit();
-    const QByteArray portText = GetEditLine(res::IDC_PORT, kConnectFieldLength).toLocal8Bit();
-    const std::uint32_t port =
-        ConvertPortLikeAtoi(std::string_view(portText.data(), portText.size()));
-    m_strAddress = address.toStdString();
+    const std::string address = GetEditLine(res::IDC_ADDRESS, kConnectFieldLength);
+    const std::uint32_t port = ConvertPortLikeAtoi(GetEditLine(res::IDC_PORT, kConnectFieldLength));
+    m_strAddress = address;
     m_nPort = port;
 
     // Its message may show; the connection goes ahead with the texts taken above.
     ReadBackFields();
 
-    Submit({PanelCommandKind::Connect, 0, address.toStdString(), port, m_strPassword});
+    Submit({PanelCommandKind::Connect, 0, address, port, m_strPassword});
 }
 
 void CIoPanelDlg::OnDisconnect() {
@@ -98,7 +96,7 @@ void CIoPanelDlg::RunWaitingCommands() {
     }
     m_startingCommands = false;
     if (!m_running) {
-        m_busy.reset();
+        ShowBusy(false);
     }
 }
 
@@ -113,7 +111,7 @@ void CIoPanelDlg::Start(const PanelCommand& command) {
                 break;
             }
             m_bPolling = command.kind == PanelCommandKind::LivePoll;
-            m_busy.emplace();
+            ShowBusy(true);
             FullPoll();
             return;
         case PanelCommandKind::OutputOn:
@@ -122,7 +120,7 @@ void CIoPanelDlg::Start(const PanelCommand& command) {
             if (!CommandsAllowed()) {
                 break;
             }
-            m_busy.emplace();
+            ShowBusy(true);
             m_session.Push(command.kind == PanelCommandKind::ClearCounter
                                ? zr715::Operation::ClearCounter(command.channel)
                                : zr715::Operation::SwitchOutput(
@@ -139,7 +137,7 @@ void CIoPanelDlg::StartConnect(const PanelCommand& command) {
     if (m_bOnline) {
         LeaveModule();
     }
-    m_busy.emplace();
+    ShowBusy(true);
     m_link.Connect(command.address, static_cast<std::uint16_t>(command.port & 0xFFFFu));
 }
 
@@ -160,7 +158,7 @@ void CIoPanelDlg::OnLinkChanged() {
 
 void CIoPanelDlg::OnConnectEnded(bool connected) {
     if (!connected) {
-        m_busy.reset();
+        ShowBusy(false);
         if (ShowCommandMessage(panel_text::kUnableToConnect, platform::MessageIcon::None)) {
             FinishCommand();
         }
@@ -175,7 +173,7 @@ void CIoPanelDlg::OnLoginAnswered(bool accepted) {
         FullPoll();
         return;
     }
-    m_busy.reset();
+    ShowBusy(false);
     // The module has the password line; the connection closes once the operator knows.
     if (ShowCommandMessage(panel_text::kPasswordError, platform::MessageIcon::Error,
                            panel_text::kPasswordErrorCaption)) {
@@ -227,13 +225,13 @@ void CIoPanelDlg::OnConversationDone() {
             RefreshDisplay();
             m_bOnline = true;
             SaveRememberedModule(m_strAddress, m_nPort);
-            SetTimer(kPollTimerId, m_pollIntervalMs);
+            SetTimer(kPollTimerId, std::chrono::milliseconds(m_pollIntervalMs));
             break;
         case PanelCommandKind::LivePoll:
             m_bPolling = false;
             // Counted from the end of this poll, so a slow module still leaves a full interval
             // between polls.
-            SetTimer(kPollTimerId, m_pollIntervalMs);
+            SetTimer(kPollTimerId, std::chrono::milliseconds(m_pollIntervalMs));
             break;
         default:
             break;
@@ -254,13 +252,13 @@ void CIoPanelDlg::AbandonCommands() {
         ++m_commandEpoch;
     }
     m_bPolling = false;
-    m_busy.reset();
+    ShowBusy(false);
 }
 
 bool CIoPanelDlg::ShowCommandMessage(const char* text, platform::MessageIcon icon,
                                      const char* caption) {
     const std::uint64_t epoch = m_commandEpoch;
-    ShowMessage(text, icon, caption != nullptr ? QString(caption) : QString());
+    ShowMessage(text, icon, caption != nullptr ? caption : "");
     return epoch == m_commandEpoch;
 }
 

@@ -1,35 +1,31 @@
 // SPDX-License-Identifier: MIT
 #include "panel/RememberedModule.h"
 
-#include <QSettings>
-#include <QString>
+#include "platform/ui/UserSettings.h"
 
 namespace {
 
-// The native format on Linux is an INI file under the XDG config folder: quorvel/panel.conf.
-constexpr char kOrganisation[] = "quorvel";
-constexpr char kSettingsName[] = "panel";
-constexpr char kAddressKey[] = "module/address";
-constexpr char kPortKey[] = "module/port";
+// $XDG_CONFIG_HOME/quorvel/panel.conf under Qt, HKEY_CURRENT_USER\Software\Quorvel on Windows.
+constexpr platform::SettingsPlace kPlace{"quorvel", "panel", "module", "Software\\Quorvel"};
+constexpr char kAddress[] = "address";
+constexpr char kPort[] = "port";
 
 }  // namespace
 
 void LoadRememberedModule(std::string& address, std::uint32_t& port) {
-    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, kOrganisation,
-                             kSettingsName);
-    const QString storedAddress = settings.value(kAddressKey).toString();
-    bool portIsNumber = false;
-    const std::uint32_t storedPort = settings.value(kPortKey).toString().toUInt(&portIsNumber);
-    if (storedAddress.isEmpty() || storedAddress.contains(QLatin1Char('\n')) ||
-        storedAddress.contains(QLatin1Char('\r')) || !portIsNumber) {
+    const platform::UserSettings settings(kPlace);
+    const std::optional<std::string> storedAddress = settings.Text(kAddress);
+    const std::optional<std::uint32_t> storedPort = settings.Number(kPort);
+    if (!storedAddress || storedAddress->empty() ||
+        storedAddress->find_first_of("\r\n") != std::string::npos || !storedPort) {
         return;
     }
-    address = storedAddress.toLocal8Bit().toStdString();
-    port = storedPort;
+    address = *storedAddress;
+    port = *storedPort;
 }
 
 void SaveRememberedModule(const std::string& address, std::uint32_t port) {
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, kOrganisation, kSettingsName);
-    settings.setValue(kAddressKey, QString::fromLocal8Bit(address));
-    settings.setValue(kPortKey, port);
+    platform::UserSettings settings(kPlace);
+    settings.SetText(kAddress, address);
+    settings.SetNumber(kPort, port);
 }

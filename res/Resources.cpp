@@ -2,7 +2,7 @@
 #include "res/Resources.h"
 
 #include "platform/ui/Help.h"
-#include "platform/ui/Resources.h"
+#include "platform/ui/TemplateRegistry.h"
 #include "res/HelpPage.h"
 #include "res/PanelTemplate.h"
 
@@ -10,7 +10,7 @@ namespace res {
 
 void RegisterResources() {
     platform::RegisterDialogTemplate(kPanelTemplate);
-    platform::RegisterHelpPage(QString::fromUtf8(kHelpPageFromExecutable));
+    platform::RegisterHelpPage(kHelpPageFromExecutable);
 }
 
 }  // namespace res

@@ -36,9 +36,9 @@ void ResetSocketLibraryInitForTests() {
 
 bool CIoPanelApp::StartUp() {
     if (!InitSocketLibrary()) {
-        platform::ShowMessageBox(
-            {QString::fromLatin1(res::LoadStringResource(res::IDS_SOCKETS_INIT_FAILED)),
-             platform::ApplicationName(), platform::MessageIcon::Exclamation, nullptr});
+        platform::ShowMessageBox({res::LoadStringResource(res::IDS_SOCKETS_INIT_FAILED),
+                                  platform::ApplicationName(), platform::MessageIcon::Exclamation,
+                                  nullptr});
         return false;
     }
     // Today's systems draw dialogs in three dimensions by themselves: nothing to switch on.

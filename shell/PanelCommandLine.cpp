@@ -3,37 +3,49 @@
 
 #include "QuorvelVersion.h"
 
-PanelCommandLine::PanelCommandLine()
-    : m_help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
-             QStringLiteral("Show this help and exit.")),
-      m_version(QStringList{QStringLiteral("v"), QStringLiteral("version")},
-                QStringLiteral("Show the version and exit.")) {
-    m_parser.setApplicationDescription(
-        QStringLiteral("Quorvel: control panel for the ZR715 networked digital I/O module.\n"
-                       "Press F1 in the panel for its help page."));
-    // The toolkit's own options are single-dash words ("-stylesheet", "-reverse"); read as
-    // bundles of letters they would hold an h or a v.
-    m_parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    m_parser.addOption(m_help);
-    m_parser.addOption(m_version);
-}
+namespace {
 
-PanelCommandLine::Request PanelCommandLine::Read(const QStringList& arguments) {
-    // Unknown options only make the parse report an error; the known ones are still read.
-    m_parser.parse(arguments);
-    if (m_parser.isSet(m_help)) {
-        return Request::ShowHelp;
+// The option's name without its one or two dashes; empty for a word that is no option.
+std::string_view OptionName(std::string_view argument) {
+    if (argument.size() < 2 || argument[0] != '-') {
+        return {};
     }
-    if (m_parser.isSet(m_version)) {
-        return Request::ShowVersion;
+    argument.remove_prefix(argument[1] == '-' ? 2 : 1);
+    return argument;
+}
+
+std::string_view FileNameWithoutExtension(std::string_view path) {
+    const auto separator = path.find_last_of("/\\");
+    if (separator != std::string_view::npos) {
+        path.remove_prefix(separator + 1);
     }
-    return Request::RunPanel;
+    return path.substr(0, path.rfind('.'));
 }
 
-QString PanelCommandLine::HelpText() const {
-    return m_parser.helpText();
+}  // namespace
+
+PanelCommandLine::Request PanelCommandLine::Read(const std::vector<std::string>& arguments) {
+    bool help = false;
+    bool version = false;
+    for (std::size_t i = 1; i < arguments.size() && arguments[i] != "--"; ++i) {
+        const std::string_view name = OptionName(arguments[i]);
+        help = help || name == "h" || name == "help";
+        version = version || name == "v" || name == "version";
+    }
+    return help ? Request::ShowHelp : version ? Request::ShowVersion : Request::RunPanel;
 }
 
-QString PanelCommandLine::VersionText() {
-    return QStringLiteral("Quorvel %1\n").arg(QLatin1String(quorvel::kVersion));
+std::string PanelCommandLine::HelpText(std::string_view programPath) {
+    return "Usage: " + std::string(FileNameWithoutExtension(programPath)) +
+           " [options]\n"
+           "Quorvel: control panel for the ZR715 networked digital I/O module.\n"
+           "Press F1 in the panel for its help page.\n"
+           "\n"
+           "Options:\n"
+           "  -h, --help     Show this help and exit.\n"
+           "  -v, --version  Show the version and exit.\n";
+}
+
+std::string PanelCommandLine::VersionText() {
+    return std::string("Quorvel ") + quorvel::kVersion + "\n";
 }

@@ -27,15 +27,23 @@ UninstPage instfiles
 
 Section "Quorvel"
   SetRegView 64
+  SetShellVarContext all
   SetOutPath "$INSTDIR"
+  File "${QUORVEL_BINARY_DIR}\shell\Quorvel.exe"
   File "${QUORVEL_BINARY_DIR}\sim\zr715-sim.exe"
+!ifdef QUORVEL_CTL
+  File "${QUORVEL_CTL}"
+!endif
   File "/oname=LICENSE.txt" "${QUORVEL_LICENSE}"
   SetOutPath "$INSTDIR\help"
   File "${QUORVEL_SOURCE_DIR}\docs\help\index.html"
   WriteUninstaller "$INSTDIR\uninstall.exe"
+  ; Every user's Start menu, as the programs are every user's.
+  CreateShortCut "$SMPROGRAMS\Quorvel.lnk" "$INSTDIR\Quorvel.exe"
   ; What Windows lists under installed programs.
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Quorvel"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${QUORVEL_VERSION}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\Quorvel.exe"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
   WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
@@ -47,7 +55,13 @@ SectionEnd
 ; added to them stay.
 Section "Uninstall"
   SetRegView 64
+  SetShellVarContext all
+  Delete "$SMPROGRAMS\Quorvel.lnk"
+  Delete "$INSTDIR\Quorvel.exe"
   Delete "$INSTDIR\zr715-sim.exe"
+!ifdef QUORVEL_CTL
+  Delete "$INSTDIR\zr715ctl.exe"
+!endif
   Delete "$INSTDIR\LICENSE.txt"
   Delete "$INSTDIR\help\index.html"
   RMDir "$INSTDIR\help"

@@ -3,40 +3,44 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/Icon.h"
 #include "platform/ui/MessageIcon.h"
 
-// A modal dialog window built from a DialogTemplate, as the panel needs it, with no window
-// system in sight: each window system implements this header in a folder of its own (win32/
-// today), and the build picks one. Texts are byte strings in the system's narrow encoding (the
-// ANSI code page on Windows), as they travel on the wire.
+// A modal dialog window built from a registered DialogTemplate, as the panel needs it, with no
+// window system in sight: each window system implements this header in a folder of its own (qt/
+// and win32/), and the build picks one. Texts are byte strings in the system's narrow encoding
+// (the locale's on Linux, the ANSI code page on Windows), as they travel on the wire.
 namespace platform {
 
 class DialogWindow {
   public:
-    // The template is not copied: it must outlive the window.
-    explicit DialogWindow(const DialogTemplate& dialogTemplate);
+    explicit DialogWindow(int templateId);
     virtual ~DialogWindow();
     DialogWindow(const DialogWindow&) = delete;
     DialogWindow& operator=(const DialogWindow&) = delete;
 
     // Makes the window and its controls, runs it until EndDialog and destroys it again. Returns
-    // the result given to EndDialog, or -1 when the window cannot be made.
+    // the result given to EndDialog; -1 at once when the template is not registered, and -1
+    // after OnDestroyWindow when the window cannot be made.
     int DoModal();
     void EndDialog(int result);
     // The window exists: from OnInitDialog until OnDestroyWindow has returned.
     bool IsOpen() const;
-    // The system's handle of the window (an HWND on Windows) while it is open, else 0: for the
-    // system's own calls on it, such as owning a message box.
+    // The system's handle of the window while it is open, else 0: for the system's own calls on
+    // it, such as owning a message box.
     std::uintptr_t WindowHandle() const;
 
     // Controls, by the ids of the template; a missing id reads as the empty text.
     std::string GetItemText(int id) const;
+    // At most the first `maxChars` characters.
+    std::string GetItemText(int id, int maxChars) const;
+    // An edit's first line, at most `maxChars` characters.
+    std::string GetEditLine(int id, int maxChars) const;
     // Writes the text without telling OnEditChanged: only the operator's edits are news.
     void SetItemText(int id, std::string_view text);
     void SetFocusToItem(int id);
@@ -51,11 +55,15 @@ class DialogWindow {
     bool SetTimer(unsigned id, std::chrono::milliseconds interval);
     void KillTimer(unsigned id);
 
-    // The window's big and small icon, from the program's icon resource `resourceId`; also what
-    // the minimised window draws.
-    void SetIcons(int resourceId);
-    // The "working in background" cursor over the window while true; the window stays usable.
+    // The window's big and small icon; also what the minimised window draws.
+    void SetIcons(const Icon& icon);
+    // The "working in background" cursor while true; the window stays usable.
     void ShowBusy(bool busy);
+
+    // The window system's part: the window from its creation to its destruction. For that
+    // system's own code only.
+    struct Native;
+    Native& GetNative() const { return *m_native; }
 
   protected:
     virtual bool OnInitDialog();  // the focus goes to the first tab stop when it returns true
@@ -68,30 +76,13 @@ class DialogWindow {
     virtual void OnDestroyWindow();  // the window is hidden, its controls still there
 
   private:
-    struct Native;  // the window system's part, defined by the backend
+    int RunWindow(const DialogTemplate& dialogTemplate);
+
+    int m_templateId;
     std::unique_ptr<Native> m_native;
 };
 
-// Every message box of the program: one OK button, modal to `owner`, or to the whole program
-// when there is none.
-struct MessageBoxShown {
-    std::string text;
-    std::string caption;
-    MessageIcon icon;
-    const DialogWindow* owner;
-};
-void ShowMessageBox(const MessageBoxShown& box);
-// Tests: the hook sees every box and answers it with OK; an empty one brings back the real box.
-void SetMessageBoxHookForTests(std::function<void(const MessageBoxShown&)> hook);
-
-// The executable's file name without its folder and extension.
-std::string ExecutableName();
-
-// Opens the help page with whatever the system has for it: `<ExecutableName>.HLP` beside the
-// executable, else the page that came with it (help/index.html beside it). False when neither
-// could be opened.
-bool OpenHelpPage();
-// Tests: the hook opens a path in place of the system and says whether it could.
-void SetHelpOpenerForTests(std::function<bool(const std::string& path)> hook);
+// Tests: while set, DoModal finds the template but cannot make the window.
+void SetWindowCreationFailsForTests(bool fails);
 
 }  // namespace platform

@@ -1,38 +1,73 @@
 // SPDX-License-Identifier: MIT
 #include "platform/ui/Help.h"
 
-#include <QDesktopServices>
-#include <QDir>
-#include <QFileInfo>
-#include <QUrl>
+#include <algorithm>
 
-#include "platform/ui/MessageBox.h"
+#include "platform/ui/ApplicationName.h"
+#include "platform/ui/Backend.h"
 
 namespace platform {
 namespace {
 
-std::function<bool(const QString&)>& Hook() {
-    static std::function<bool(const QString&)> hook;
+std::function<bool(const std::string&)>& Hook() {
+    static std::function<bool(const std::string&)> hook;
     return hook;
 }
 
-QStringList& RegisteredPages() {
-    static QStringList pages;
+std::vector<std::string>& RegisteredPages() {
+    static std::vector<std::string> pages;
     return pages;
 }
 
-bool Open(const QString& path) {
-    if (Hook()) {
-        return Hook()(path);
+bool IsSeparator(char c) {
+    return c == '/' || c == '\\';
+}
+
+// `relative` under `folder`, with "." and ".." worked out as far as the text allows and the
+// folder's own separator between the parts (a Windows path's backslash, say).
+std::string JoinClean(const std::string& folder, const std::string& relative) {
+    const char separator =
+        folder.find('\\') != std::string::npos && folder.find('/') == std::string::npos ? '\\'
+                                                                                        : '/';
+    const std::string joined = folder + separator + relative;
+    const bool rooted = !joined.empty() && IsSeparator(joined.front());
+    std::vector<std::string> parts;
+    std::string part;
+    for (std::size_t i = 0; i <= joined.size(); ++i) {
+        if (i < joined.size() && !IsSeparator(joined[i])) {
+            part += joined[i];
+            continue;
+        }
+        if (part == "..") {
+            if (!parts.empty() && parts.back() != "..") {
+                parts.pop_back();
+            } else if (!rooted) {
+                parts.push_back(part);
+            }
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        part.clear();
     }
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    // A network path (\\server\share) keeps both of its leading separators.
+    const bool network = rooted && joined.size() > 1 && IsSeparator(joined[1]);
+    std::string clean(rooted ? (network ? 2 : 1) : 0, separator);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        clean += (i == 0 ? "" : std::string(1, separator)) + parts[i];
+    }
+    return clean.empty() ? "." : clean;
+}
+
+bool Open(const std::string& path) {
+    return Hook() ? Hook()(path) : backend::OpenWithViewer(path);
 }
 
 }  // namespace
 
-void RegisterHelpPage(const QString& pathFromExecutableFolder) {
-    if (!RegisteredPages().contains(pathFromExecutableFolder)) {
-        RegisteredPages().append(pathFromExecutableFolder);
+void RegisterHelpPage(const std::string& pathFromExecutableFolder) {
+    std::vector<std::string>& pages = RegisteredPages();
+    if (std::find(pages.begin(), pages.end(), pathFromExecutableFolder) == pages.end()) {
+        pages.push_back(pathFromExecutableFolder);
     }
 }
 
@@ -40,25 +75,25 @@ void ClearHelpPagesForTests() {
     RegisteredPages().clear();
 }
 
-QStringList HelpFileCandidates() {
-    const QDir folder(ApplicationDirectory());
-    QStringList candidates{folder.filePath(ApplicationName() + QStringLiteral(".HLP"))};
-    for (const QString& page : RegisteredPages()) {
-        candidates.append(QDir::cleanPath(folder.filePath(page)));
+std::vector<std::string> HelpFileCandidates() {
+    const std::string folder = ApplicationDirectory();
+    std::vector<std::string> candidates{JoinClean(folder, ApplicationName() + ".HLP")};
+    for (const std::string& page : RegisteredPages()) {
+        candidates.push_back(JoinClean(folder, page));
     }
     return candidates;
 }
 
 bool LaunchHelp() {
-    for (const QString& candidate : HelpFileCandidates()) {
-        if (QFileInfo(candidate).isFile() && Open(candidate)) {
+    for (const std::string& candidate : HelpFileCandidates()) {
+        if (backend::IsFile(candidate) && Open(candidate)) {
             return true;
         }
     }
     return false;
 }
 
-void SetHelpLauncherHook(std::function<bool(const QString& path)> hook) {
+void SetHelpLauncherHook(std::function<bool(const std::string& path)> hook) {
     Hook() = std::move(hook);
 }
 

@@ -25,10 +25,19 @@ int Within(int start, int length, int low, int high) {
 
 }  // namespace
 
+int HorizontalUnitsToPixels(int units, BaseUnits base) {
+    return Scaled(units, base.x, 4);
+}
+
+int VerticalUnitsToPixels(int units, BaseUnits base) {
+    return Scaled(units, base.y, 8);
+}
+
 PixelRect DialogUnitsToPixels(int x, int y, int cx, int cy, BaseUnits base) {
-    const int left = Scaled(x, base.x, 4);
-    const int top = Scaled(y, base.y, 8);
-    return {left, top, left + Scaled(cx, base.x, 4), top + Scaled(cy, base.y, 8)};
+    const int left = HorizontalUnitsToPixels(x, base);
+    const int top = VerticalUnitsToPixels(y, base);
+    return {left, top, left + HorizontalUnitsToPixels(cx, base),
+            top + VerticalUnitsToPixels(cy, base)};
 }
 
 PixelPoint CentredOrigin(PixelSize window, PixelRect workArea) {

@@ -31,6 +31,11 @@ struct BaseUnits {
     int y;  // character height in pixels
 };
 
+// One dialog unit across is a quarter of base.x, one down an eighth of base.y; the pixels are
+// rounded to the nearest, halves away from zero.
+int HorizontalUnitsToPixels(int units, BaseUnits base);
+int VerticalUnitsToPixels(int units, BaseUnits base);
+
 // The pixels a rectangle of the template covers, as the dialog manager places a control: its
 // position and its size each converted on their own, rounded to the nearest pixel.
 PixelRect DialogUnitsToPixels(int x, int y, int cx, int cy, BaseUnits base);

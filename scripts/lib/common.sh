@@ -14,7 +14,7 @@ QUORVEL_PACKAGES=(
     python3 lintian appstream desktop-file-utils
     libmosquitto-dev libtomlplusplus-dev libmicrohttpd-dev curl
     mosquitto mosquitto-clients openssl systemd strace
-    g++-mingw-w64-x86-64-posix googletest wine64 wine nsis xvfb xauth
+    g++-mingw-w64-x86-64-posix googletest wine64 wine nsis xvfb xauth xdotool
 )
 
 quorvel_install_packages() {

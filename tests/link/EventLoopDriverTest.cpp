@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: MIT
-// The event-loop driver on Qt's event loop, against a loopback peer the test plays.
+// The event-loop driver on the window system's event loop (Qt's, or the Windows message loop),
+// against a loopback peer the test plays.
 #include "link/EventLoopDriver.h"
 
 #include <gtest/gtest.h>
 
-#include <QTest>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
 
-#include "platform/ui/QtLoopWatcher.h"
+#include "platform/ui/EventLoopWatcher.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/LoopbackPeer.h"
 
 namespace {
@@ -22,7 +24,7 @@ using testsupport::LoopbackPeer;
 class EventLoopDriverTest : public ::testing::Test {
   protected:
     bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout = 10s) {
-        return QTest::qWaitFor(done, static_cast<int>(timeout.count()));
+        return testsupport::RunEventLoopUntil(done, timeout);
     }
     // What the peer receives while the event loop runs, once `count` bytes have come.
     std::string ReceivedByPeer(LoopbackPeer& peer, std::size_t count) {
@@ -49,8 +51,8 @@ class EventLoopDriverTest : public ::testing::Test {
     }
 
     zr715::Session session;
-    platform::QtLoopWatcher watcher;
-    zr715::EventLoopDriver link{session, watcher, [this] { Take(); }};
+    std::unique_ptr<platform::LoopWatcher> watcher = platform::MakeEventLoopWatcher();
+    zr715::EventLoopDriver link{session, *watcher, [this] { Take(); }};
     int told = 0;
     std::optional<bool> connected;
     std::optional<zr715::Operation> finished;

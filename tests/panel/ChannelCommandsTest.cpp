@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/panel/PanelModuleFixture.h"
 #include "tests/panel/PanelHarness.h"
+#include "tests/panel/PanelModuleFixture.h"
 
 namespace commands_test {
 namespace {
@@ -55,8 +55,8 @@ std::string CommandLine(const ChannelButton& button) {
 }
 
 // The screen as it was, except for one channel's state and counter.
-std::vector<QString> WithChannel(std::vector<QString> screen, int channel, const QString& state,
-                                 const QString& counter) {
+std::vector<std::string> WithChannel(std::vector<std::string> screen, int channel,
+                                     const std::string& state, const std::string& counter) {
     screen.at(static_cast<std::size_t>(2 * (channel - 1))) = state;
     screen.at(static_cast<std::size_t>(2 * (channel - 1) + 1)) = counter;
     return screen;
@@ -76,7 +76,7 @@ TEST_F(ChannelCommandsTest, EveryButtonSendsItsCommandAndPollsOnlyAfterAnOutputC
         std::uint32_t counter = 500;
         for (const ChannelButton& button : kChannelButtons) {
             SCOPED_TRACE(Describe(button));
-            const std::vector<QString> before = ScreenTexts(p);
+            const std::vector<std::string> before = ScreenTexts(p);
             const bool input = p.GetItemText(Display(button.channel).state) != "ON";
             Module().SetInput(button.channel, input);
             Module().SetCounter(button.channel, ++counter);
@@ -84,16 +84,15 @@ TEST_F(ChannelCommandsTest, EveryButtonSendsItsCommandAndPollsOnlyAfterAnOutputC
             ClickAndWait(p, button.controlId);
 
             expected += CommandLine(button);
-            std::vector<QString> after;
+            std::vector<std::string> after;
             if (button.operation == Operation::Clear) {
                 EXPECT_EQ(Module().Counter(button.channel), 0u);
-                after = WithChannel(before, button.channel, before[2 * (button.channel - 1)],
-                                    QStringLiteral("0"));
+                after = WithChannel(before, button.channel, before[2 * (button.channel - 1)], "0");
             } else {
                 EXPECT_EQ(Module().Output(button.channel), button.operation == Operation::On);
                 expected += PollLines(button.channel);
                 after = WithChannel(before, button.channel, input ? "ON" : "OFF",
-                                    QString::number(counter));
+                                    std::to_string(counter));
             }
             ASSERT_TRUE(ModuleReceived(expected));
             EXPECT_EQ(ScreenTexts(p), after);
@@ -106,7 +105,7 @@ TEST_F(ChannelCommandsTest, EveryButtonSendsItsCommandAndPollsOnlyAfterAnOutputC
 // What must do nothing at all: no line to the module, no text changed, no message.
 void ExpectNoEffect(CIoPanelDlg& panel, const std::function<void()>& command,
                     zr715sim::Simulator& module) {
-    const std::vector<QString> screen = ScreenTexts(panel);
+    const std::vector<std::string> screen = ScreenTexts(panel);
     const std::string transcript = module.Transcript();
     const bool online = panel.m_bOnline;
     command();

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "tests/panel/MessageBoxRecorder.h"
-#include "tests/panel/PanelModuleFixture.h"
 #include "tests/panel/PanelHarness.h"
+#include "tests/panel/PanelModuleFixture.h"
 
 namespace commands_test {
 namespace {
@@ -16,7 +16,7 @@ using Clock = std::chrono::steady_clock;
 
 // The panel has shown `count` boxes in all, the last one as given.
 void ExpectBoxes(const MessageBoxRecorder& boxes, std::size_t count, const CIoPanelDlg& panel,
-                 const char* text, const QString& caption, platform::MessageIcon icon) {
+                 const char* text, const std::string& caption, platform::MessageIcon icon) {
     ASSERT_EQ(boxes.Boxes().size(), count);
     const platform::MessageBoxRequest& box = boxes.Boxes().back();
     EXPECT_EQ(box.text, text);
@@ -26,7 +26,7 @@ void ExpectBoxes(const MessageBoxRecorder& boxes, std::size_t count, const CIoPa
 }
 
 // A failed Connect leaves the window, the flags and the link as they were.
-void ExpectUnchanged(const CIoPanelDlg& panel, const std::vector<QString>& screen) {
+void ExpectUnchanged(const CIoPanelDlg& panel, const std::vector<std::string>& screen) {
     EXPECT_EQ(ScreenTexts(panel), screen);
     EXPECT_FALSE(panel.m_bOnline);
     EXPECT_FALSE(panel.m_bPolling);
@@ -42,8 +42,8 @@ TEST_F(ConnectFailureTest, NothingListeningGivesUnableToConnect) {
     CIoPanelDlg panel;
     RunPanel(panel, [&](CIoPanelDlg& p) {
         TypeSetup(p);
-        p.SetItemText(res::IDC_PORT, QString::number(port));
-        const std::vector<QString> screen = ScreenTexts(p);
+        p.SetItemText(res::IDC_PORT, std::to_string(port));
+        const std::vector<std::string> screen = ScreenTexts(p);
         ClickAndWait(p, res::IDC_CONNECT);
         ExpectBoxes(boxes, 1, p, "Unable to connect to server.", platform::ApplicationName(),
                     platform::MessageIcon::None);
@@ -62,8 +62,8 @@ TEST_F(ConnectFailureTest, AddressTextThatIsNoAddressFailsAtOnceWithoutTraffic) 
         RunPanel(panel, [&](CIoPanelDlg& p) {
             TypeSetup(p);
             p.m_strAddress = address;
-            p.SetItemText(res::IDC_ADDRESS, QString::fromLatin1(address));
-            const std::vector<QString> screen = ScreenTexts(p);
+            p.SetItemText(res::IDC_ADDRESS, address);
+            const std::vector<std::string> screen = ScreenTexts(p);
             const auto start = Clock::now();
             ClickAndWait(p, res::IDC_CONNECT);
             EXPECT_LT(Clock::now() - start, 500ms);
@@ -82,7 +82,7 @@ TEST_F(ConnectFailureTest, RefusedLoginWarnsThenDropsTheConnection) {
     CIoPanelDlg panel;
     RunPanel(panel, [&](CIoPanelDlg& p) {
         TypeSetup(p, "wrong guess");
-        const std::vector<QString> screen = ScreenTexts(p);
+        const std::vector<std::string> screen = ScreenTexts(p);
         bool openWhileWarned = false;
         boxes.OnShow(
             [&](const platform::MessageBoxRequest&) { openWhileWarned = p.m_link.IsOpen(); });

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/panel/PanelModuleFixture.h"
 #include "tests/panel/PanelHarness.h"
+#include "tests/panel/PanelModuleFixture.h"
 
 namespace commands_test {
 namespace {
@@ -22,7 +22,7 @@ class ReadBackProbe : public CIoPanelDlg {
     mutable std::optional<std::uint32_t> portAtReadBack;
 
   protected:
-    QString CopyControlText(int controlId) const override {
+    std::string CopyControlText(int controlId) const override {
         if (controlId == res::IDC_ADDRESS) {
             addressAtReadBack = m_strAddress;
             portAtReadBack = m_nPort;
@@ -43,7 +43,7 @@ TEST_F(ConnectPortTextTest, TrailingLetterWarnsThenConnectsToTheDigitsWithTheOld
         Click(p, res::IDC_DISCONNECT);
         TypeSetup(p, "typed later");
         p.m_nPort = 1;
-        p.SetItemText(res::IDC_PORT, QString::number(Port()) + "x");
+        p.SetItemText(res::IDC_PORT, std::to_string(Port()) + "x");
         bool openWhileWarned = true;
         boxes.OnShow(
             [&](const platform::MessageBoxRequest&) { openWhileWarned = p.m_link.IsOpen(); });
@@ -66,7 +66,7 @@ TEST_F(ConnectPortTextTest, LettersOnlyWarnThenPortZeroFails) {
     ReadBackProbe panel;
     RunPanel(panel, [&](CIoPanelDlg& p) {
         TypeSetup(p);
-        p.SetItemText(res::IDC_PORT, QStringLiteral("port"));
+        p.SetItemText(res::IDC_PORT, "port");
         ClickAndWait(p, res::IDC_CONNECT);
 
         EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{kPortRejected, kUnableToConnect}));
@@ -83,13 +83,13 @@ TEST_F(ConnectPortTextTest, PortBeyondSixteenBitsConnectsToItsLowBitsAndKeepsThe
     ReadBackProbe panel;
     RunPanel(panel, [&](CIoPanelDlg& p) {
         TypeSetup(p);
-        p.SetItemText(res::IDC_PORT, QString::number(wide));
+        p.SetItemText(res::IDC_PORT, std::to_string(wide));
         ClickAndWait(p, res::IDC_CONNECT);
 
         EXPECT_TRUE(boxes.Boxes().empty());
         EXPECT_TRUE(p.m_bOnline);
         EXPECT_EQ(p.m_nPort, wide);
-        EXPECT_EQ(p.GetItemText(res::IDC_PORT), QString::number(wide));
+        EXPECT_EQ(p.GetItemText(res::IDC_PORT), std::to_string(wide));
     });
     EXPECT_EQ(Module().ConnectionCount(), 1);
 }
@@ -103,8 +103,8 @@ TEST_F(ConnectPortTextTest, AddressIsCutToThirtyTwoCharactersWhileTheRecordKeeps
     ReadBackProbe panel;
     RunPanel(panel, [&](CIoPanelDlg& p) {
         TypeSetup(p);
-        p.SetItemText(res::IDC_ADDRESS, QString::fromLatin1(address));
-        ASSERT_EQ(p.GetItemText(res::IDC_ADDRESS).size(), 40);
+        p.SetItemText(res::IDC_ADDRESS, address);
+        ASSERT_EQ(p.GetItemText(res::IDC_ADDRESS).size(), 40u);
         ClickAndWait(p, res::IDC_CONNECT);
 
         EXPECT_EQ(panel.addressAtReadBack, address.substr(0, 32));

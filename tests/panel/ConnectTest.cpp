@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/panel/PanelModuleFixture.h"
 #include "tests/panel/PanelHarness.h"
+#include "tests/panel/PanelModuleFixture.h"
 #include "tests/panel/WriteWatcher.h"
 
 namespace commands_test {
@@ -22,11 +22,11 @@ class DisplayWrites {
         for (int channel = 1; channel <= 8; ++channel) {
             for (const int id : {Display(channel).state, Display(channel).counter}) {
                 Watch(panel, id,
-                      [this, channel](const QString&) { Note(std::to_string(channel)); });
+                      [this, channel](const std::string&) { Note(std::to_string(channel)); });
             }
         }
-        Watch(panel, res::IDC_STATUS, [this, &panel](const QString& text) {
-            Note("status " + text.toStdString());
+        Watch(panel, res::IDC_STATUS, [this, &panel](const std::string& text) {
+            Note("status " + text);
             onlineWhenStatusWritten = panel.m_bOnline;
         });
     }
@@ -36,8 +36,8 @@ class DisplayWrites {
     bool onlineWhenStatusWritten = false;
 
   private:
-    void Watch(CIoPanelDlg& panel, int id, std::function<void(const QString&)> written) {
-        m_watchers.push_back(std::make_unique<WriteWatcher>(panel.GetDlgItem(id), written));
+    void Watch(CIoPanelDlg& panel, int id, std::function<void(const std::string&)> written) {
+        m_watchers.push_back(std::make_unique<WriteWatcher>(panel, id, written));
         EXPECT_TRUE(m_watchers.back()->Watching()) << "control " << id << " is no line edit";
     }
     void Note(const std::string& write) {
@@ -71,7 +71,7 @@ TEST_F(ConnectTest, LogsInPollsEveryChannelInOrderAndOnlyThenShowsOnLine) {
             SCOPED_TRACE(channel);
             EXPECT_EQ(p.GetItemText(Display(channel).state), kInputs[channel - 1] ? "ON" : "OFF");
             EXPECT_EQ(p.GetItemText(Display(channel).counter),
-                      QString::number(1000 * channel + channel));
+                      std::to_string(1000 * channel + channel));
         }
         EXPECT_EQ(p.GetItemText(res::IDC_STATUS), "ON Line");
     });
@@ -170,7 +170,7 @@ TEST_F(ConnectTest, DisconnectSendsQuitOnceAndNothingWhenOffline) {
         EXPECT_FALSE(p.m_bOnline);
         EXPECT_FALSE(p.m_link.IsOpen());
 
-        const std::vector<QString> screen = ScreenTexts(p);
+        const std::vector<std::string> screen = ScreenTexts(p);
         Click(p, res::IDC_DISCONNECT);
         EXPECT_EQ(ScreenTexts(p), screen);
         EXPECT_FALSE(p.m_bOnline);

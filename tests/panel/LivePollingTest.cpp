@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/panel/PanelModuleFixture.h"
 #include "tests/panel/PanelHarness.h"
+#include "tests/panel/PanelModuleFixture.h"
 
 namespace commands_test {
 namespace {
@@ -20,7 +20,7 @@ const std::string kLogin = std::string(kPassword) + "\n";
 // panel has no other way to reach the module.)
 void ExpectQuiet(CIoPanelDlg& panel, zr715sim::Simulator& module) {
     ASSERT_FALSE(panel.m_link.IsOpen());
-    const std::vector<QString> screen = ScreenTexts(panel);
+    const std::vector<std::string> screen = ScreenTexts(panel);
     const int connections = module.ConnectionCount();
     EXPECT_FALSE(WaitUntil(
         [&] { return ScreenTexts(panel) != screen || module.ConnectionCount() != connections; },

@@ -17,7 +17,7 @@ MessageBoxRecorder::~MessageBoxRecorder() {
 std::vector<std::string> MessageBoxRecorder::Texts() const {
     std::vector<std::string> texts;
     for (const auto& box : m_boxes) {
-        texts.push_back(box.text.toStdString());
+        texts.push_back(box.text);
     }
     return texts;
 }

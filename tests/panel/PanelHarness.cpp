@@ -1,33 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "tests/panel/PanelHarness.h"
 
-#include <gtest/gtest.h>
-#include <QTest>
-#include <QTimer>
-
 #include "res/Resources.h"
+#include "tests/support/EventLoopWait.h"
 
-int RunPanel(CIoPanelDlg& panel, const std::function<void(CIoPanelDlg&)>& body) {
-    EnsurePanelResources();
-    bool bodyRan = false;
-    QTimer::singleShot(0, &panel, [&] {
-        bodyRan = true;
-        body(panel);
-        // A body that ended the run itself keeps its result.
-        if (panel.result() == 0) {
-            panel.EndDialog(2);
-        }
-    });
-    const int result = panel.DoModal();
-    if (!bodyRan) {
-        ADD_FAILURE() << "the panel's modal run ended before the test could act";
-    }
-    return result;
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    return testsupport::RunEventLoopUntil(done, timeout);
 }
 
 bool WaitUntilIdle(CIoPanelDlg& panel, std::chrono::milliseconds timeout) {
-    return QTest::qWaitFor([&] { return !panel.CommandsPending(); },
-                           static_cast<int>(timeout.count()));
+    return WaitUntil([&] { return !panel.CommandsPending(); }, timeout);
 }
 
 void EnsurePanelResources() {

@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "tests/panel/PanelModuleFixture.h"
 
-#include <QAbstractButton>
-#include <QTest>
-
 #include "tests/loopback/AimPanel.h"
 
 namespace commands_test {
@@ -23,8 +20,8 @@ std::string FullPollLines() {
     return lines;
 }
 
-std::vector<QString> ScreenTexts(const CIoPanelDlg& panel) {
-    std::vector<QString> texts;
+std::vector<std::string> ScreenTexts(const CIoPanelDlg& panel) {
+    std::vector<std::string> texts;
     for (const ChannelDisplay& display : kChannelDisplays) {
         texts.push_back(panel.GetItemText(display.state));
         texts.push_back(panel.GetItemText(display.counter));
@@ -35,19 +32,9 @@ std::vector<QString> ScreenTexts(const CIoPanelDlg& panel) {
     return texts;
 }
 
-void Click(CIoPanelDlg& panel, int controlId) {
-    auto* button = qobject_cast<QAbstractButton*>(panel.GetDlgItem(controlId));
-    ASSERT_NE(button, nullptr) << "no button " << controlId;
-    button->click();
-}
-
 void ClickAndWait(CIoPanelDlg& panel, int controlId) {
     Click(panel, controlId);
     EXPECT_TRUE(WaitUntilIdle(panel)) << "the command of button " << controlId << " never ended";
-}
-
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    return QTest::qWaitFor(done, static_cast<int>(timeout.count()));
 }
 
 void PanelModuleFixture::StartModule(const zr715sim::SimulatorOptions& options) {

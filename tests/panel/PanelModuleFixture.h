@@ -2,7 +2,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <QString>
 #include <array>
 #include <chrono>
 #include <functional>
@@ -45,15 +44,10 @@ std::string PollLines(int channel);
 std::string FullPollLines();
 
 // What the window shows: every field the commands write, and the setup fields.
-std::vector<QString> ScreenTexts(const CIoPanelDlg& panel);
+std::vector<std::string> ScreenTexts(const CIoPanelDlg& panel);
 
-// Presses a button the way a click does, without letting other events run meanwhile.
-void Click(CIoPanelDlg& panel, int controlId);
 // Click, then lets the events run until the command it gave, and any before it, has ended.
 void ClickAndWait(CIoPanelDlg& panel, int controlId);
-
-// Lets the panel's events (its poll timer included) run until `done` or the timeout.
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
 
 // A simulated module on a free loopback port, and the panel set up to reach it.
 class PanelModuleFixture : public ::testing::Test {

@@ -60,8 +60,8 @@ TEST(PortReadBackTest, PortTextsReadBackOrAreRejected) {
             SCOPED_TRACE("port text \"" + portCase.typed + "\"");
             const std::size_t boxesBefore = boxes.Boxes().size();
             p.m_nPort = kEarlierPort;
-            p.SetItemText(res::IDC_PORT, QString::fromStdString(portCase.typed));
-            ASSERT_EQ(p.GetItemText(res::IDC_PORT).toStdString(), portCase.typed);
+            p.SetItemText(res::IDC_PORT, portCase.typed);
+            ASSERT_EQ(p.GetItemText(res::IDC_PORT), portCase.typed);
 
             const bool accepted = p.ReadBackFields();
 

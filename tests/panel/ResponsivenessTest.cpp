@@ -1,20 +1,22 @@
 // SPDX-License-Identifier: MIT
 // The window never waits for the module: channels show as their replies come, Disconnect and
 // closing act at once whatever the module does, and the event loop keeps turning meanwhile.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-#include <QLineEdit>
-#include <QTest>
-#include <QTimer>
+
 #include <chrono>
+#include <functional>
+#include <future>
+#include <optional>
 #include <string>
 
+#include "platform/net/SocketIo.h"
+#include "platform/net/TcpConnect.h"
+#include "platform/net/TcpListen.h"
 #include "tests/loopback/LoopbackModule.h"
-#include "tests/panel/PanelModuleFixture.h"
 #include "tests/panel/PanelHarness.h"
+#include "tests/panel/PanelModuleFixture.h"
+#include "tests/panel/PanelOperator.h"
+#include "tests/panel/WriteWatcher.h"
 #include "tests/support/LoopbackPeer.h"
 
 namespace commands_test {
@@ -25,43 +27,28 @@ using Clock = std::chrono::steady_clock;
 
 const std::string kLogin = std::string(kPassword) + "\n";
 
-// Notes the longest gap between the ticks of a 5 ms timer while it lives.
-class EventLoopProbe {
-  public:
-    EventLoopProbe() : m_last(Clock::now()) {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const Clock::time_point now = Clock::now();
-            m_longestGap = std::max(m_longestGap, now - m_last);
-            m_last = now;
-            ++m_ticks;
-        });
-        m_timer.start(5);
-    }
-    Clock::duration LongestGap() const { return m_longestGap; }
-    int Ticks() const { return m_ticks; }
-
-  private:
-    QTimer m_timer;
-    Clock::time_point m_last;
-    Clock::duration m_longestGap{};
-    int m_ticks = 0;
-};
-
-// Selects what the field holds and types `text` over it, key by key, as the operator would.
-void TypeInto(CIoPanelDlg& panel, int controlId, const QString& text) {
-    auto* edit = qobject_cast<QLineEdit*>(panel.GetDlgItem(controlId));
-    ASSERT_NE(edit, nullptr);
-    panel.SetFocusToItem(controlId);
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-}
-
 std::size_t Occurrences(const std::string& text, const std::string& what) {
     std::size_t count = 0;
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
         ++count;
     }
     return count;
+}
+
+// When the module's transcript first satisfies `done`, seen from a thread of its own: the panel's
+// thread may be held meanwhile by the window system hiding the closed window, which keeps nobody
+// waiting on the wire. Empty when it did not within `timeout`.
+std::future<std::optional<Clock::time_point>> WhenTranscript(
+    zr715sim::Simulator& module, std::function<bool(const std::string&)> done,
+    std::chrono::milliseconds timeout) {
+    return std::async(
+        std::launch::async,
+        [&module, done = std::move(done), timeout]() -> std::optional<Clock::time_point> {
+            if (!module.WaitForTranscript(done, timeout)) {
+                return std::nullopt;
+            }
+            return Clock::now();
+        });
 }
 
 using ResponsivenessTest = PanelModuleFixture;
@@ -105,6 +92,7 @@ TEST_P(InterruptPoll, QuitGoesOutAtOnceAndNothingFollows) {
     CIoPanelDlg panel;
     Clock::time_point acted;
     std::string beforeAct;
+    std::future<std::optional<Clock::time_point>> quitCame;
     RunPanel(panel, [&](CIoPanelDlg& p) {
         Connect(p);
         ASSERT_TRUE(p.m_bOnline);
@@ -115,6 +103,8 @@ TEST_P(InterruptPoll, QuitGoesOutAtOnceAndNothingFollows) {
         Click(p, res::IDC_REFRESH);
         beforeAct = kLogin + FullPollLines() + PollLines(1);
         ASSERT_TRUE(WaitUntil([&] { return Module().Transcript() == beforeAct; }, 5s));
+        quitCame = WhenTranscript(
+            Module(), [&](const std::string& t) { return t == beforeAct + "quit\n"; }, 2s);
         acted = Clock::now();
         switch (c.act) {
             case Act::Disconnect:
@@ -124,17 +114,18 @@ TEST_P(InterruptPoll, QuitGoesOutAtOnceAndNothingFollows) {
                 break;
             case Act::Esc:
                 p.SetFocusToItem(res::IDC_ADDRESS);
-                QTest::keyClick(p.focusWidget(), Qt::Key_Escape);
+                PressKey(p, OperatorKey::Escape);
                 break;
             case Act::CloseBox:
-                p.close();
+                PressCloseBox(p);
                 break;
         }
     });
+    ASSERT_TRUE(quitCame.valid());
+    const std::optional<Clock::time_point> quitAt = quitCame.get();
+    ASSERT_TRUE(quitAt) << Module().Transcript();
+    EXPECT_LT(*quitAt - acted, 500ms);
     const std::string withQuit = beforeAct + "quit\n";
-    ASSERT_TRUE(
-        Module().WaitForTranscript([&](const std::string& t) { return t == withQuit; }, 2s));
-    EXPECT_LT(Clock::now() - acted, 500ms);
     EXPECT_TRUE(Module().WaitForOpenConnectionCount(0, 2s));
     EXPECT_FALSE(
         Module().WaitForTranscript([&](const std::string& t) { return t != withQuit; }, 1500ms));
@@ -158,25 +149,28 @@ TEST_F(ResponsivenessTest, SilentModuleDuringConnectLeavesTheWindowLiveAndEscClo
     StartModule(options);
     CIoPanelDlg panel;
     Clock::time_point pressed;
+    std::future<std::optional<Clock::time_point>> quitCame;
     const int result = RunPanel(panel, [&](CIoPanelDlg& p) {
         TypeSetup(p);
         EventLoopProbe probe;
         Click(p, res::IDC_CONNECT);
         ASSERT_TRUE(
             WaitUntil([&] { return Module().Transcript() == kLogin + "get_input1\n"; }, 5s));
-        QTest::qWait(2500);  // past two reply limits
+        WaitUntil([] { return false; }, 2500ms);  // past two reply limits
         EXPECT_TRUE(p.CommandsPending());
         EXPECT_LT(probe.LongestGap(), 250ms);
         EXPECT_GT(probe.Ticks(), 100);
         p.SetFocusToItem(res::IDC_ADDRESS);
+        quitCame = WhenTranscript(
+            Module(), [](const std::string& t) { return t.ends_with("quit\n"); }, 2s);
         pressed = Clock::now();
-        QTest::keyClick(p.focusWidget(), Qt::Key_Escape);
+        PressKey(p, OperatorKey::Escape);
     });
     EXPECT_EQ(result, 2);
-    EXPECT_TRUE(
-        Module().WaitForTranscript([](const std::string& t) { return t.ends_with("quit\n"); }, 2s))
-        << Module().Transcript();
-    EXPECT_LT(Clock::now() - pressed, 500ms);
+    ASSERT_TRUE(quitCame.valid());
+    const std::optional<Clock::time_point> quitAt = quitCame.get();
+    ASSERT_TRUE(quitAt) << Module().Transcript();
+    EXPECT_LT(*quitAt - pressed, 500ms);
 }
 
 // One reply well past its limit, then prompt ones: the late one is dropped when it comes, and
@@ -200,7 +194,7 @@ TEST_F(ResponsivenessTest, ReplyLaterThanTheLimitNeverLandsOnALaterChannel) {
         for (int channel = 3; channel <= 8; ++channel) {
             SCOPED_TRACE(channel);
             EXPECT_EQ(p.GetItemText(Display(channel).state), channel % 2 == 1 ? "ON" : "OFF");
-            EXPECT_EQ(p.GetItemText(Display(channel).counter), QString::number(100 * channel));
+            EXPECT_EQ(p.GetItemText(Display(channel).counter), std::to_string(100 * channel));
         }
         Module().SetInput(2, true);
         ClickAndWait(p, res::IDC_REFRESH);
@@ -227,45 +221,39 @@ TEST_F(ResponsivenessTest, RefusedExitKeepsTheTypedPortThroughTheLivePoll) {
         ASSERT_TRUE(WaitUntil(
             [&] { return Occurrences(Module().Transcript(), "get_icnt8\n") >= pollsBefore + 2; },
             10s));
-        auto* port = qobject_cast<QLineEdit*>(p.GetDlgItem(res::IDC_PORT));
-        EXPECT_EQ(port->text(), "60a1");
-        EXPECT_EQ(port->selectedText(), "60a1");
-        EXPECT_TRUE(port->hasFocus());
+        EXPECT_EQ(p.GetItemText(res::IDC_PORT), "60a1");
+        EXPECT_EQ(SelectedText(p, res::IDC_PORT), "60a1");
+        EXPECT_EQ(p.FocusedItemId(), res::IDC_PORT);
         EXPECT_TRUE(p.m_bOnline);
-        p.reject();
+        PressKey(p, OperatorKey::Escape);
     });
     EXPECT_EQ(result, 2);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].text.toStdString(), "Please enter a positive integer.");
+    EXPECT_EQ(boxes.Boxes()[0].text, "Please enter a positive integer.");
 }
 
 // A listener whose queue of connections is full: a new connection attempt stays unanswered.
 class UnansweredPort {
   public:
     UnansweredPort() {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        bind(m_listener, reinterpret_cast<sockaddr*>(&address), length);
-        listen(m_listener, 0);
-        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-        m_filler = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        m_filled = ::connect(m_filler, reinterpret_cast<sockaddr*>(&address), length) == 0;
+        m_listener = platform::ListenTcp("127.0.0.1", 0, {.backlog = 0}, &m_port, nullptr);
+        if (m_listener != platform::kNoSocket) {
+            m_filler = platform::ConnectWithin("127.0.0.1", m_port, std::chrono::seconds(2));
+        }
     }
     ~UnansweredPort() {
-        close(m_filler);
-        close(m_listener);
+        for (const platform::SocketHandle socket : {m_filler, m_listener}) {
+            if (socket != platform::kNoSocket) {
+                platform::CloseSocket(socket);
+            }
+        }
     }
-    bool Ready() const { return m_filled; }
+    bool Ready() const { return m_filler != platform::kNoSocket; }
     std::uint16_t Port() const { return m_port; }
 
   private:
-    int m_listener = -1;
-    int m_filler = -1;
-    bool m_filled = false;
+    platform::SocketHandle m_listener = platform::kNoSocket;
+    platform::SocketHandle m_filler = platform::kNoSocket;
     std::uint16_t m_port = 0;
 };
 
@@ -276,18 +264,26 @@ TEST_F(ResponsivenessTest, EscWhileConnectingClosesAtOnce) {
     StartModule();
     CIoPanelDlg panel;
     Clock::time_point pressed;
+    std::optional<Clock::time_point> dropped;
     const int result = RunPanel(panel, [&](CIoPanelDlg& p) {
         TypeSetup(p);
-        p.SetItemText(res::IDC_PORT, QString::number(unanswered.Port()));
+        p.SetItemText(res::IDC_PORT, std::to_string(unanswered.Port()));
         Click(p, res::IDC_CONNECT);
-        QTest::qWait(300);
+        WaitUntil([] { return false; }, 300ms);
         ASSERT_TRUE(p.CommandsPending());
         ASSERT_TRUE(p.m_link.IsOpen());
         p.SetFocusToItem(res::IDC_ADDRESS);
+        // The attempt is dropped when the status says so; the window's hiding may take longer.
+        const WriteWatcher status(p, res::IDC_STATUS, [&](const std::string&) {
+            if (!dropped && !p.m_link.IsOpen()) {
+                dropped = Clock::now();
+            }
+        });
         pressed = Clock::now();
-        QTest::keyClick(p.focusWidget(), Qt::Key_Escape);
+        PressKey(p, OperatorKey::Escape);
     });
-    EXPECT_LT(Clock::now() - pressed, 500ms);
+    ASSERT_TRUE(dropped);
+    EXPECT_LT(*dropped - pressed, 500ms);
     EXPECT_EQ(result, 2);
     EXPECT_FALSE(panel.m_link.IsOpen());
     EXPECT_TRUE(boxes.Boxes().empty());
@@ -301,7 +297,7 @@ TEST_F(ResponsivenessTest, DisconnectDuringTheLoginDropsItWithoutAQuitLine) {
     CIoPanelDlg panel;
     RunPanel(panel, [&](CIoPanelDlg& p) {
         TypeSetup(p);
-        p.SetItemText(res::IDC_PORT, QString::number(module.Port()));
+        p.SetItemText(res::IDC_PORT, std::to_string(module.Port()));
         Click(p, res::IDC_CONNECT);
         ASSERT_TRUE(WaitUntil([&] { return p.m_link.IsOpen(); }, 5s));
         ASSERT_TRUE(module.Accept());
@@ -360,11 +356,11 @@ TEST_F(ResponsivenessTest, ConnectWhileOnlineReachesTheNewlyTypedPort) {
     RunPanel(panel, [&](CIoPanelDlg& p) {
         Connect(p);
         ASSERT_TRUE(p.m_bOnline);
-        TypeInto(p, res::IDC_PORT, QString::number(second.Port()));
-        QTest::keyClick(p.focusWidget(), Qt::Key_Return);
+        TypeInto(p, res::IDC_PORT, std::to_string(second.Port()));
+        PressKey(p, OperatorKey::Return);
         ASSERT_TRUE(WaitUntilIdle(p));
         EXPECT_TRUE(p.m_bOnline);
-        EXPECT_EQ(p.GetItemText(res::IDC_PORT), QString::number(second.Port()));
+        EXPECT_EQ(p.GetItemText(res::IDC_PORT), std::to_string(second.Port()));
         EXPECT_EQ(p.m_nPort, second.Port());
     });
     EXPECT_TRUE(Module().ConnectionTranscripts().at(0).ends_with("quit\n"));

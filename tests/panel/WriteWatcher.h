@@ -1,40 +1,30 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QLineEdit>
-#include <QPointer>
-#include <QValidator>
 #include <functional>
-#include <utility>
+#include <memory>
+#include <string>
+
+#include "panel/CIoPanelDlg.h"
 
 namespace commands_test {
 
-// A line edit hands every new text to its validator, also a text the program sets, at the
-// moment it is set. Accepting everything, this one reports each write to the edit while the
-// command that writes is still running.
-class WriteWatcher : public QValidator {
+// Reports every text the program writes into one of the panel's edit fields, at the moment it is
+// written, while the command that writes is still running.
+class WriteWatcher {
   public:
-    WriteWatcher(QWidget* edit, std::function<void(const QString&)> written)
-        : m_edit(qobject_cast<QLineEdit*>(edit)), m_written(std::move(written)) {
-        if (m_edit != nullptr) {
-            m_edit->setValidator(this);
-        }
-    }
-    ~WriteWatcher() override {
-        if (m_edit != nullptr) {
-            m_edit->setValidator(nullptr);
-        }
-    }
-    bool Watching() const { return m_edit != nullptr; }
+    WriteWatcher(CIoPanelDlg& panel, int controlId,
+                 std::function<void(const std::string&)> written);
+    ~WriteWatcher();
+    WriteWatcher(const WriteWatcher&) = delete;
+    WriteWatcher& operator=(const WriteWatcher&) = delete;
 
-    State validate(QString& text, int&) const override {
-        m_written(text);
-        return Acceptable;
-    }
+    // False when the control is no edit field.
+    bool Watching() const;
 
   private:
-    QPointer<QLineEdit> m_edit;
-    std::function<void(const QString&)> m_written;
+    struct Hook;
+    std::unique_ptr<Hook> m_hook;
 };
 
 }  // namespace commands_test

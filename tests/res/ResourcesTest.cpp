@@ -4,7 +4,8 @@
 #include <QIcon>
 #include <QPixmap>
 
-#include "platform/ui/Resources.h"
+#include "platform/ui/TemplateRegistry.h"
+#include "platform/ui/qt/ImageResources.h"
 #include "res/PanelTemplate.h"
 #include "res/ResourceIds.h"
 #include "res/Resources.h"
@@ -24,11 +25,11 @@ TEST(Resources, RegisterMakesThePanelTemplateKnown) {
 }
 
 TEST(Resources, WindowLayerLoadsIconAndLogoByNumber) {
-    const QIcon icon = platform::LoadIconResource(res::IDR_MAINFRAME);
+    const QIcon icon = platform::qt::LoadIconResource(res::IDR_MAINFRAME);
     const QList<QSize> sizes = icon.availableSizes();
     EXPECT_TRUE(sizes.contains(QSize(32, 32)));
     EXPECT_TRUE(sizes.contains(QSize(16, 16)));
-    EXPECT_EQ(platform::LoadBitmapResource(res::IDB_LOGO).size(), QSize(140, 74));
+    EXPECT_EQ(platform::qt::LoadBitmapResource(res::IDB_LOGO).size(), QSize(140, 74));
 }
 
 }  // namespace

@@ -1,20 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <QStringList>
 #include <string>
+#include <vector>
 
-#include "QuorvelVersion.h"
 #include "shell/PanelCommandLine.h"
-#include "tests/support/SpawnedProcess.h"
 
 namespace {
 
 using Request = PanelCommandLine::Request;
 
 struct ReadCase {
-    QStringList arguments;  // after the program's path
+    std::vector<std::string> arguments;  // after the program's path
     Request request;
 };
 
@@ -36,33 +33,11 @@ const ReadCase kReadCases[] = {
 
 TEST(PanelCommandLineTest, OnlyHelpAndVersionAreAnswered) {
     for (const ReadCase& c : kReadCases) {
-        SCOPED_TRACE(c.arguments.join(' ').toStdString());
-        PanelCommandLine commandLine;
-        EXPECT_EQ(commandLine.Read(QStringList{"Quorvel"} + c.arguments), c.request);
+        std::vector<std::string> arguments{"Quorvel"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        SCOPED_TRACE(::testing::PrintToString(arguments));
+        EXPECT_EQ(PanelCommandLine::Read(arguments), c.request);
     }
-}
-
-// The program itself, with a window system it cannot reach: help and version must come
-// without one.
-class QuorvelProgramTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        setenv("DISPLAY", ":59999", 1);
-        unsetenv("WAYLAND_DISPLAY");
-    }
-    void TearDown() override { setenv("QT_QPA_PLATFORM", "offscreen", 1); }
-};
-
-TEST_F(QuorvelProgramTest, PrintsHelpAndVersionAndEndsWithoutADisplay) {
-    const ProcessOutcome help = RunProcess({QUORVEL_PATH, "--help"});
-    EXPECT_EQ(help.exitCode, 0) << help.err;
-    for (const char* text : {"Usage: ", "-h, --help", "-v, --version", "F1"}) {
-        EXPECT_NE(help.out.find(text), std::string::npos) << text << " in\n" << help.out;
-    }
-    const ProcessOutcome version = RunProcess({QUORVEL_PATH, "-stylesheet", "x", "--version"});
-    EXPECT_EQ(version.exitCode, 0) << version.err;
-    EXPECT_EQ(version.out, std::string("Quorvel ") + quorvel::kVersion + "\n");
 }
 
 }  // namespace

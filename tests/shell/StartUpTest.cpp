@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
-#include <QApplication>
-#include <QTimer>
+
+#include <cctype>
 #include <functional>
 
 #include "panel/CIoPanelDlg.h"
 #include "platform/net/SocketLibrary.h"
-#include "platform/ui/Dialog.h"
-#include "platform/ui/Resources.h"
+#include "platform/ui/DialogWindow.h"
+#include "platform/ui/TemplateRegistry.h"
 #include "res/ResourceIds.h"
 #include "res/Resources.h"
 #include "shell/CIoPanelApp.h"
@@ -15,37 +15,10 @@
 #include "tests/loopback/LoopbackModule.h"
 #include "tests/panel/MessageBoxRecorder.h"
 #include "tests/panel/PanelHarness.h"
+#include "tests/shell/PanelCloser.h"
 #include "tests/support/ScopedTestHooks.h"
 
 namespace {
-
-CIoPanelDlg* VisiblePanel() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* panel = dynamic_cast<CIoPanelDlg*>(widget); panel && panel->isVisible()) {
-            return panel;
-        }
-    }
-    return nullptr;
-}
-
-// Closes the panel as the operator would with Esc, as soon as it is on screen.
-class PanelCloser {
-  public:
-    PanelCloser() {
-        QObject::connect(&m_poll, &QTimer::timeout, [this] {
-            if (CIoPanelDlg* panel = VisiblePanel()) {
-                m_panelWasShown = true;
-                panel->reject();
-            }
-        });
-        m_poll.start(10);
-    }
-    bool PanelWasShown() const { return m_panelWasShown; }
-
-  private:
-    QTimer m_poll;
-    bool m_panelWasShown = false;
-};
 
 struct StartUpCase {
     const char* course;
@@ -107,12 +80,12 @@ TEST_P(StartUpTest, StartsAndCleansUpTheSocketLibraryInPairs) {
     EXPECT_EQ(platform::SocketLibraryCleanupCount(), row.cleanups);
     EXPECT_EQ(platform::SocketLibraryStarted(), row.startedAtExit);
     EXPECT_EQ(closer.PanelWasShown(), row.panelShown);
-    EXPECT_EQ(VisiblePanel(), nullptr) << "no window of the program remains";
+    EXPECT_FALSE(PanelCloser::PanelOnScreen()) << "no window of the program remains";
     if (row.message == nullptr) {
         EXPECT_TRUE(boxes.Boxes().empty());
     } else {
         ASSERT_EQ(boxes.Boxes().size(), 1u);
-        EXPECT_EQ(boxes.Boxes()[0].text.toStdString(), row.message);
+        EXPECT_EQ(boxes.Boxes()[0].text, row.message);
         EXPECT_EQ(boxes.Boxes()[0].caption, platform::ApplicationName());
     }
 }
@@ -153,7 +126,7 @@ TEST(StartUpMessages, PanelSocketFailureIsOwnedByThePanelWithoutIcon) {
     });
 
     ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].text.toStdString(), "Unable to initialize socket library.");
+    EXPECT_EQ(boxes.Boxes()[0].text, "Unable to initialize socket library.");
     EXPECT_EQ(boxes.Boxes()[0].owner, &panel);
     EXPECT_EQ(boxes.Boxes()[0].icon, platform::MessageIcon::None);
 }
@@ -170,7 +143,7 @@ TEST(Shutdown, SaysQuitWhileHiddenAndBeforeTheCleanup) {
     panel.m_link.ObserveSends([&](std::string_view bytes) {
         if (bytes.ends_with("quit\n")) {
             quitSeen = true;
-            EXPECT_FALSE(panel.isVisible());
+            EXPECT_FALSE(PanelCloser::PanelOnScreen());
             EXPECT_EQ(platform::SocketLibraryCleanupCount(), 0);
         }
     });
@@ -180,7 +153,7 @@ TEST(Shutdown, SaysQuitWhileHiddenAndBeforeTheCleanup) {
         shown.OnConnect();
         ASSERT_TRUE(WaitUntilIdle(shown));
         ASSERT_TRUE(shown.m_bOnline);
-        shown.reject();
+        shown.EndDialog(2);
     });
 
     EXPECT_TRUE(quitSeen);

@@ -1,33 +1,33 @@
 // SPDX-License-Identifier: MIT
 #include "tests/support/HelpPlaces.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include "platform/ui/MessageBox.h"
+#include "platform/ui/ApplicationName.h"
 
-HelpPlaces::HelpPlaces(const QString& program) {
+HelpPlaces::HelpPlaces(const std::string& program) {
     QDir(m_root.path()).mkpath(QStringLiteral("bin"));
-    platform::SetApplicationNameFromPath(ExecutableFolder() + QLatin1Char('/') + program);
+    platform::SetApplicationNameFromPath(ExecutableFolder() + "/" + program);
 }
 
 HelpPlaces::~HelpPlaces() {
-    platform::SetApplicationNameFromPath(QCoreApplication::applicationFilePath());
+    platform::SetApplicationNameFromPath({});
 }
 
-QString HelpPlaces::ExecutableFolder() const {
-    return m_root.path() + QStringLiteral("/bin");
+std::string HelpPlaces::ExecutableFolder() const {
+    return (m_root.path() + QStringLiteral("/bin")).toStdString();
 }
 
-QString HelpPlaces::Write(const QString& pathFromExecutableFolder) const {
+std::string HelpPlaces::Write(const std::string& pathFromExecutableFolder) const {
     const QString path =
-        QDir::cleanPath(ExecutableFolder() + QLatin1Char('/') + pathFromExecutableFolder);
+        QDir::cleanPath(QString::fromStdString(ExecutableFolder()) + QLatin1Char('/') +
+                        QString::fromStdString(pathFromExecutableFolder));
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     if (file.open(QIODevice::WriteOnly)) {
         file.write("<p>help</p>\n");
     }
-    return path;
+    return path.toStdString();
 }

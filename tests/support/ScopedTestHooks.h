@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QString>
 #include <functional>
+#include <string>
 
 #include "platform/net/SocketLibrary.h"
 #include "platform/ui/Help.h"
@@ -12,10 +12,10 @@
 // leaks into the tests after it.
 namespace testsupport {
 
-// Help requests go to `launcher` instead of the desktop.
+// Help requests go to `launcher` instead of the system.
 class ScopedHelpLauncher {
   public:
-    explicit ScopedHelpLauncher(std::function<bool(const QString& path)> launcher = {}) {
+    explicit ScopedHelpLauncher(std::function<bool(const std::string& path)> launcher = {}) {
         platform::SetHelpLauncherHook(std::move(launcher));
     }
     ~ScopedHelpLauncher() { platform::SetHelpLauncherHook({}); }

@@ -3,40 +3,47 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/win32/DialogTemplateBytes.h"
+#include "platform/ui/win32/WindowAccess.h"
 
 namespace platform {
 
 // The window system's part of a dialog, and the dialog procedure that routes the dialog
 // manager's messages to the handlers.
 struct DialogWindow::Native {
-    explicit Native(const DialogTemplate& dialogTemplate) : dialogTemplate(dialogTemplate) {}
-
     static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static bool Route(DialogWindow& dialog, UINT message, WPARAM wParam, LPARAM lParam);
     void PlaceCentred() const;
     void PaintMinimised() const;
     HWND Item(int id) const { return window != nullptr ? GetDlgItem(window, id) : nullptr; }
 
-    const DialogTemplate& dialogTemplate;
     HWND window = nullptr;
     HICON icon = nullptr;
     bool busy = false;
-    bool writing = false;  // SetItemText under way: its change notices are not the operator's
+    bool destroyed = false;  // OnDestroyWindow has run for this run
+    bool writing = false;    // SetItemText under way: its change notices are not the operator's
 };
 
-DialogWindow::DialogWindow(const DialogTemplate& dialogTemplate)
-    : m_native(std::make_unique<Native>(dialogTemplate)) {}
+DialogWindow::DialogWindow(int templateId)
+    : m_templateId(templateId), m_native(std::make_unique<Native>()) {}
 
 DialogWindow::~DialogWindow() = default;
 
-int DialogWindow::DoModal() {
-    const std::vector<std::uint32_t> bytes = win32::BuildDialogTemplate(m_native->dialogTemplate);
+int DialogWindow::RunWindow(const DialogTemplate& dialogTemplate) {
+    const std::vector<std::uint32_t> bytes = win32::BuildDialogTemplate(dialogTemplate);
+    m_native->destroyed = false;
     const INT_PTR result = DialogBoxIndirectParamA(
         GetModuleHandleA(nullptr), reinterpret_cast<LPCDLGTEMPLATEA>(bytes.data()), nullptr,
         &Native::DialogProc, reinterpret_cast<LPARAM>(this));
     m_native->window = nullptr;
+    // A window the system could not make still has its destruction run, once.
+    if (!m_native->destroyed) {
+        OnDestroyWindow();
+    }
     return static_cast<int>(result);
 }
 
@@ -63,6 +70,30 @@ std::string DialogWindow::GetItemText(int id) const {
     text.resize(
         static_cast<std::size_t>(GetWindowTextA(item, text.data(), static_cast<int>(text.size()))));
     return text;
+}
+
+std::string DialogWindow::GetItemText(int id, int maxChars) const {
+    const HWND item = m_native->Item(id);
+    if (item == nullptr || maxChars <= 0) {
+        return {};
+    }
+    std::string text(static_cast<std::size_t>(maxChars) + 1, '\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextA(item, text.data(), maxChars + 1)));
+    return text;
+}
+
+// The edit's own line: EM_GETLINE takes the most it may copy in the buffer's first word.
+std::string DialogWindow::GetEditLine(int id, int maxChars) const {
+    const HWND item = m_native->Item(id);
+    if (item == nullptr || maxChars <= 0) {
+        return {};
+    }
+    const auto limit = static_cast<WORD>(std::min(maxChars, 0xFFFF));
+    std::string line(std::max<std::size_t>(limit, sizeof limit), '\0');
+    std::memcpy(line.data(), &limit, sizeof limit);
+    const LRESULT copied = SendMessageA(item, EM_GETLINE, 0, reinterpret_cast<LPARAM>(line.data()));
+    line.resize(static_cast<std::size_t>(std::clamp<LRESULT>(copied, 0, limit)));
+    return line;
 }
 
 void DialogWindow::SetItemText(int id, std::string_view text) {
@@ -94,11 +125,6 @@ void DialogWindow::SelectAllText(int id) {
     }
 }
 
-void DialogWindow::ShowMessage(std::string_view text, MessageIcon icon, std::string_view caption) {
-    ShowMessageBox(
-        {std::string(text), caption.empty() ? ExecutableName() : std::string(caption), icon, this});
-}
-
 bool DialogWindow::SetTimer(unsigned id, std::chrono::milliseconds interval) {
     return IsOpen() &&
            ::SetTimer(m_native->window, id, static_cast<UINT>(interval.count()), nullptr) != 0;
@@ -110,10 +136,8 @@ void DialogWindow::KillTimer(unsigned id) {
     }
 }
 
-void DialogWindow::SetIcons(int resourceId) {
-    m_native->icon = static_cast<HICON>(
-        LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(resourceId), IMAGE_ICON,
-                   GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
+void DialogWindow::SetIcons(const Icon& icon) {
+    m_native->icon = win32::HiconOf(icon);
     if (IsOpen()) {
         SendMessageA(m_native->window, WM_SETICON, ICON_BIG,
                      reinterpret_cast<LPARAM>(m_native->icon));
@@ -129,32 +153,6 @@ void DialogWindow::ShowBusy(bool busy) {
         SetCursor(LoadCursorA(nullptr, busy ? IDC_APPSTARTING : IDC_ARROW));
     }
 }
-
-bool DialogWindow::OnInitDialog() {
-    return true;
-}
-
-void DialogWindow::OnOK() {
-    EndDialog(IDOK);
-}
-
-void DialogWindow::OnCancel() {
-    EndDialog(IDCANCEL);
-}
-
-void DialogWindow::OnCommand(int /*controlId*/) {}
-
-void DialogWindow::OnEditChanged(int /*controlId*/) {}
-
-void DialogWindow::OnTimer(unsigned /*timerId*/) {}
-
-void DialogWindow::OnHelp() {
-    if (!OpenHelpPage()) {
-        ShowMessage("Failed to launch help.", MessageIcon::Exclamation);
-    }
-}
-
-void DialogWindow::OnDestroyWindow() {}
 
 INT_PTR CALLBACK DialogWindow::Native::DialogProc(HWND window, UINT message, WPARAM wParam,
                                                   LPARAM lParam) {
@@ -200,7 +198,11 @@ bool DialogWindow::Native::Route(DialogWindow& dialog, UINT message, WPARAM wPar
             dialog.OnTimer(static_cast<unsigned>(wParam));
             return true;
         case WM_HELP:
-            dialog.OnHelp();
+            // Help is F1 alone: with Shift, Ctrl or Alt held the key means something else.
+            if (GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_CONTROL) >= 0 &&
+                GetKeyState(VK_MENU) >= 0) {
+                dialog.OnHelp();
+            }
             return true;
         case WM_PAINT:
             if (!IsIconic(native.window)) {
@@ -217,6 +219,7 @@ bool DialogWindow::Native::Route(DialogWindow& dialog, UINT message, WPARAM wPar
             return true;
         case WM_DESTROY:
             dialog.OnDestroyWindow();
+            native.destroyed = true;
             native.window = nullptr;
             return true;
         default:
@@ -254,6 +257,10 @@ void DialogWindow::Native::PaintMinimised() const {
                             {GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)});
     DrawIcon(context, origin.x, origin.y, icon);
     EndPaint(window, &paint);
+}
+
+HWND win32::WindowOf(const DialogWindow& dialog) {
+    return dialog.GetNative().window;
 }
 
 }  // namespace platform

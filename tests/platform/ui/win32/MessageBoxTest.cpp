@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "platform/ui/Help.h"
+#include "platform/ui/MessageBox.h"
 #include "res/ResourceIds.h"
 #include "tests/platform/ui/win32/ScriptedDialog.h"
 
@@ -11,12 +13,12 @@ namespace {
 class MessageBoxes : public ::testing::Test {
   protected:
     void SetUp() override {
-        platform::SetMessageBoxHookForTests(
-            [this](const platform::MessageBoxShown& box) { shown.push_back(box); });
+        platform::SetMessageBoxHook(
+            [this](const platform::MessageBoxRequest& box) { shown.push_back(box); });
     }
-    void TearDown() override { platform::SetMessageBoxHookForTests({}); }
+    void TearDown() override { platform::SetMessageBoxHook({}); }
 
-    std::vector<platform::MessageBoxShown> shown;
+    std::vector<platform::MessageBoxRequest> shown;
 };
 
 TEST_F(MessageBoxes, TheHookSeesEveryBoxWithItsOwnerAndTheApplicationNameAsDefaultCaption) {
@@ -35,7 +37,7 @@ TEST_F(MessageBoxes, TheHookSeesEveryBoxWithItsOwnerAndTheApplicationNameAsDefau
 }
 
 TEST_F(MessageBoxes, HelpThatCannotBeOpenedIsSaidSo) {
-    platform::SetHelpOpenerForTests([](const std::string&) { return false; });
+    platform::SetHelpLauncherHook([](const std::string&) { return false; });
     // The base dialog's own F1 handling, with no help page beside the test program.
     class PlainHelp : public ScriptedDialog {
       public:
@@ -44,7 +46,7 @@ TEST_F(MessageBoxes, HelpThatCannotBeOpenedIsSaidSo) {
     };
     PlainHelp dialog({[](ScriptedDialog& d) { d.TypeKey(VK_F1); }, [](ScriptedDialog&) {}});
     EXPECT_EQ(dialog.DoModal(), 0);
-    platform::SetHelpOpenerForTests({});
+    platform::SetHelpLauncherHook({});
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "Failed to launch help.");
     EXPECT_EQ(shown[0].icon, platform::MessageIcon::Exclamation);

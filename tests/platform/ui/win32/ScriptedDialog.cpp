@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tests/platform/ui/win32/ScriptedDialog.h"
 
+#include "platform/ui/TemplateRegistry.h"
 #include "res/PanelTemplate.h"
 #include "res/ResourceIds.h"
 
@@ -12,7 +13,9 @@ constexpr std::chrono::milliseconds kStepInterval{20};
 }  // namespace
 
 ScriptedDialog::ScriptedDialog(std::vector<Step> steps)
-    : DialogWindow(res::kPanelTemplate), m_steps(std::move(steps)) {}
+    : DialogWindow(res::IDD_IOPANEL_DIALOG), m_steps(std::move(steps)) {
+    platform::RegisterDialogTemplate(res::kPanelTemplate);
+}
 
 void ScriptedDialog::PressKey(UINT key) const {
     const HWND target = GetFocus() != nullptr ? GetFocus() : Window();
@@ -33,7 +36,7 @@ void ScriptedDialog::TypeKey(WORD key) const {
 }
 
 bool ScriptedDialog::OnInitDialog() {
-    SetIcons(res::IDR_MAINFRAME);
+    SetIcons(platform::Icon::FromResource(res::IDR_MAINFRAME));
     SetTimer(kStepTimer, kStepInterval);
     return true;
 }

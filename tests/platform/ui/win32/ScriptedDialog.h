@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ui/DialogWindow.h"
+#include "platform/ui/win32/WindowAccess.h"
 
 // The panel's template run by the dialog manager, with a test's steps played from its timer
 // once the window is up: one step a tick, so every key a step posts has been handled before
@@ -17,7 +18,7 @@ class ScriptedDialog : public platform::DialogWindow {
 
     explicit ScriptedDialog(std::vector<Step> steps);
 
-    HWND Window() const { return reinterpret_cast<HWND>(WindowHandle()); }
+    HWND Window() const { return platform::win32::WindowOf(*this); }
     HWND Item(int id) const { return GetDlgItem(Window(), id); }
     // Posts a key press and release to the control with the focus, as the keyboard would.
     void PressKey(UINT key) const;
