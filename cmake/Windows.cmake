@@ -26,6 +26,7 @@ add_subdirectory(platform/ui/win32)
 add_subdirectory(res/win32)
 add_subdirectory(link)
 add_subdirectory(sim)
+add_subdirectory(ctl)
 
 if(BUILD_TESTING)
   # GoogleTest from the source Debian ships (package googletest), built by the cross compiler.
