@@ -131,12 +131,18 @@ class HandleFile final : public OutputFile {
         }
     }
 
-    // Opened with FILE_SHARE_DELETE, the file may be renamed or deleted while held. A deleted
-    // file keeps its name until its last handle closes on older Windows (and under Wine), where
-    // opening that name is refused; on newer Windows the name goes at once.
+    // Opened with FILE_SHARE_DELETE, the file may be renamed or deleted while held. Newer Windows
+    // takes a deleted file's name away at once; older Windows keeps it until the last handle
+    // closes, with the file marked for deletion and the name refusing to open. (Wine shows
+    // neither: there a deleted file that another process holds stays as it was, name and all.)
     bool NameMoved() const override {
         if (m_path.empty()) {
             return false;
+        }
+        FILE_STANDARD_INFO standard{};
+        if (GetFileInformationByHandleEx(m_handle, FileStandardInfo, &standard, sizeof standard) &&
+            (standard.DeletePending || standard.NumberOfLinks == 0)) {
+            return true;
         }
         const HANDLE named = CreateFileA(m_path.c_str(), FILE_READ_ATTRIBUTES,
                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
