@@ -35,8 +35,9 @@ TEST_F(CtlPasswordPromptTest, StopAtThePromptPutsTheEchoBack) {
         if (LeftOutHere(signal)) {
             continue;
         }
+        // A new terminal echoes. Its mode is only known once the program runs, which may be at
+        // its prompt already, so the echo is looked at there and after the stop.
         SpawnedProcess ctl(AtTerminal({"poll"}));
-        EXPECT_EQ(ctl.TerminalEchoes(), true);
         ASSERT_TRUE(ctl.WaitForError("Password: ", 5s));
         EXPECT_EQ(ctl.TerminalEchoes(), false);
         ASSERT_TRUE(ctl.Signal(signal));

@@ -84,6 +84,18 @@ int Shows(HANDLE out) {
                : kFailed;
 }
 
+// Under Wine an attach now and then fails at once, and one made a moment later holds: a
+// few more tries, 20 ms apart.
+bool Attach(DWORD pid) {
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (AttachConsole(pid)) {
+            return true;
+        }
+        Sleep(20);
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,7 +106,7 @@ int main(int argc, char** argv) {
     const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
     const std::string_view action = argv[2];
     FreeConsole();
-    if (!AttachConsole(std::strtoul(argv[1], nullptr, 10))) {
+    if (!Attach(std::strtoul(argv[1], nullptr, 10))) {
         return kFailed;
     }
     SetConsoleCtrlHandler(TakeNoPart, TRUE);
