@@ -13,7 +13,7 @@ configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/installer.nsh.in
 add_custom_command(OUTPUT ${QUORVEL_INSTALLER}
   COMMAND ${QUORVEL_MAKENSIS} -V2 -NOCD "-X!addincludedir ${CMAKE_BINARY_DIR}/packaging"
     ${CMAKE_SOURCE_DIR}/packaging/windows/Quorvel.nsi
-  DEPENDS zr715-sim
+  DEPENDS zr715-sim zr715ctl
     ${CMAKE_SOURCE_DIR}/packaging/windows/Quorvel.nsi
     ${CMAKE_BINARY_DIR}/packaging/installer.nsh
     ${CMAKE_SOURCE_DIR}/docs/help/index.html

@@ -29,6 +29,7 @@ Section "Quorvel"
   SetRegView 64
   SetOutPath "$INSTDIR"
   File "${QUORVEL_BINARY_DIR}\sim\zr715-sim.exe"
+  File "${QUORVEL_BINARY_DIR}\ctl\zr715ctl.exe"
   File "/oname=LICENSE.txt" "${QUORVEL_LICENSE}"
   SetOutPath "$INSTDIR\help"
   File "${QUORVEL_SOURCE_DIR}\docs\help\index.html"
@@ -48,6 +49,7 @@ SectionEnd
 Section "Uninstall"
   SetRegView 64
   Delete "$INSTDIR\zr715-sim.exe"
+  Delete "$INSTDIR\zr715ctl.exe"
   Delete "$INSTDIR\LICENSE.txt"
   Delete "$INSTDIR\help\index.html"
   RMDir "$INSTDIR\help"
