@@ -8,13 +8,7 @@ if(NOT QUORVEL_MAKENSIS)
 endif()
 
 set(QUORVEL_INSTALLER ${CMAKE_BINARY_DIR}/Quorvel-${PROJECT_VERSION}-setup.exe)
-# zr715ctl goes in once the Windows build has it.
-set(QUORVEL_INSTALLED_PROGRAMS Quorvel zr715-sim)
-set(QUORVEL_CTL_DEFINE "")
-if(TARGET zr715ctl)
-  list(APPEND QUORVEL_INSTALLED_PROGRAMS zr715ctl)
-  set(QUORVEL_CTL_DEFINE "!define QUORVEL_CTL \"$<TARGET_FILE:zr715ctl>\"")
-endif()
+set(QUORVEL_INSTALLED_PROGRAMS Quorvel zr715-sim zr715ctl)
 configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/installer.nsh.in
   ${CMAKE_BINARY_DIR}/packaging/installer.nsh.configured @ONLY)
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/packaging/installer.nsh

@@ -31,6 +31,7 @@ add_subdirectory(link)
 add_subdirectory(sim)
 add_subdirectory(panel)
 add_subdirectory(shell)
+add_subdirectory(ctl)
 
 if(BUILD_TESTING)
   # GoogleTest from the source Debian ships (package googletest), built by the cross compiler.

@@ -142,7 +142,8 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, std::ostream& o
         ->check(kSeconds);
     watch
         ->add_option("--output", options.outputPath,
-                     "append to FILE instead of standard output; SIGHUP reopens it")
+                     "append to FILE instead of standard output; reopened on SIGHUP (on "
+                     "Windows: once renamed or deleted)")
         ->type_name("FILE")
         ->check(kNotEmpty);
     watch

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "ctl/CommandRunner.h"
 
-#include <csignal>
 #include <string>
 #include <vector>
 
@@ -63,15 +62,15 @@ std::string FormatResults(const CtlOptions& options, std::string_view time,
 
 // poll, set, clear and send: one connection, one result.
 int RunOnce(const CtlOptions& options, const std::string& password, std::ostream& err) {
-    const SignalEvents signals({SIGINT, SIGTERM}, false);
-    ResultOutput output({}, signals.StopFd());
-    Connection connection(options.replyLimit, signals.StopFd());
+    const SignalEvents signals;
+    ResultOutput output({}, signals.StopHandle());
+    Connection connection(options.replyLimit, signals.StopHandle());
     if (options.verbose) {
         connection.SetTrace(MakeVerboseTrace(err));
     }
     const Connection::Start start = connection.Open(options.address, options.port, password);
     if (start == Connection::Start::Interrupted) {
-        EndBySignal(signals.StopSignal());
+        signals.EndAsStopped();
     }
     if (start != Connection::Start::LoggedIn) {
         const LoginFailure failure = DescribeFailure(start, options, connection.LoginAnswer());
@@ -83,14 +82,14 @@ int RunOnce(const CtlOptions& options, const std::string& password, std::ostream
     const bool lost = connection.Lost();
     connection.Close();
     if (signals.StopRequested()) {
-        EndBySignal(signals.StopSignal());
+        signals.EndAsStopped();
     }
     if (lost) {
         return Fail(err, kExitConnectionLost, "connection lost");
     }
     if (!output.Write(FormatResults(options, time, operation, output.AtStart()))) {
         if (output.Stopped()) {
-            EndBySignal(signals.StopSignal());
+            signals.EndAsStopped();
         }
         return Fail(err, kExitOutputFailed, output.Problem());
     }

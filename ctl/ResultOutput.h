@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "ctl/OutputFile.h"
+#include "platform/net/SocketHandle.h"
 
 namespace zr715ctl {
 
@@ -13,11 +17,10 @@ namespace zr715ctl {
 // failure is kept with its reason.
 class ResultOutput {
   public:
-    // `path`, created (0644 less the umask) when missing; check Failed() after. An empty path is
-    // standard output, which stays open when this ends. Once `stopFd` has bytes to read, a write
-    // that cannot go on at once gives up (see Stopped).
-    explicit ResultOutput(std::string path = {}, int stopFd = -1);
-    ~ResultOutput();
+    // `path`, created when missing; check Failed() after. An empty path is standard output, which
+    // stays open when this ends. Once `stop` is readable, a write that cannot go on at once gives
+    // up (see Stopped).
+    explicit ResultOutput(std::string path = {}, platform::SocketHandle stop = platform::kNoSocket);
     ResultOutput(const ResultOutput&) = delete;
     ResultOutput& operator=(const ResultOutput&) = delete;
 
@@ -26,9 +29,11 @@ class ResultOutput {
     // Nothing written since it was opened, and it was then empty or no regular file at all (a
     // pipe, a terminal): where a CSV header belongs.
     bool AtStart() const { return m_atStart; }
-    // The file opened again by its name, after logrotate has moved it away; nothing for standard
-    // output. Failed() tells whether it could be opened.
+    // The file opened again by its name, after a log rotator has moved it away; nothing for
+    // standard output. Failed() tells whether it could be opened.
     void Reopen();
+    // The file's name no longer names the file written to (see OutputFile::NameMoved).
+    bool NameMoved() const { return !m_path.empty() && m_file && m_file->NameMoved(); }
 
     bool Failed() const { return !m_problem.empty(); }
     // Why, as "cannot write <name>: <reason>".
@@ -42,12 +47,11 @@ class ResultOutput {
   private:
     void Open();
     bool WriteAll(std::string_view text, std::size_t* written);
-    void TakeBack(std::size_t partBytes);
-    void Fail(std::string_view what, int error);
+    void Fail(std::string_view what, const std::string& reason);
 
     std::string m_path;  // empty: standard output
-    int m_fd = -1;
-    int m_stopFd;
+    std::unique_ptr<OutputFile> m_file;
+    platform::SocketHandle m_stop;
     bool m_atStart = true;
     bool m_needsLineEnd = false;  // the file ended without one when it was opened
     bool m_stopped = false;

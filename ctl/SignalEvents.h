@@ -2,42 +2,45 @@
 #pragma once
 
 #include <chrono>
-#include <initializer_list>
+#include <memory>
+
+#include "platform/net/WakeChannel.h"
 
 namespace zr715ctl {
 
-// Catches signals for its lifetime and turns them into events that blocking code can wait on.
-// Each of the stop signals asks to stop; the same signal a second time gets the default action
-// and ends the process at once. With `hangupReopens`, SIGHUP asks to reopen the output file. The
-// handlers only set flags and write a byte to a pipe. One instance at a time; the destructor puts
-// the previous handlers back.
+// Catches the requests to stop for its lifetime and turns them into a wake-up that blocking code
+// can wait on: SIGINT and SIGTERM on POSIX systems; Ctrl+C, Ctrl+Break and the console closing on
+// Windows. The first asks to stop; the same signal a second time, or a second Ctrl+C, ends the
+// process at once, as it would by default. One instance at a time; the destructor puts back what
+// was there before. One implementation per system, in the folder named for it.
 class SignalEvents {
   public:
     using Clock = std::chrono::steady_clock;
 
-    SignalEvents(std::initializer_list<int> stopSignals, bool hangupReopens);
+    // What SIGHUP (the terminal gone, a service manager's reload) means while this instance
+    // lives. Windows has no hang-up: closing the console is a stop there.
+    enum class Hangup { Default, Stops, Reopens };
+
+    explicit SignalEvents(Hangup hangup = Hangup::Default);
     ~SignalEvents();
     SignalEvents(const SignalEvents&) = delete;
     SignalEvents& operator=(const SignalEvents&) = delete;
 
-    // Has bytes to read from the first stop on, and keeps them: the fd to interrupt the device
-    // link's waits with.
-    int StopFd() const { return m_stopPipe[0]; }
+    // Readable from the first stop on, and stays so: the interrupt for the device link's waits.
+    platform::SocketHandle StopHandle() const { return m_stop.WaitHandle(); }
     bool StopRequested() const;
-    // The signal that asked to stop; 0 while none has.
-    int StopSignal() const;
-    // Whether SIGHUP came since the last call.
+    // Whether a reopen was asked for (Hangup::Reopens) since the last call.
     bool TakeReopenRequest();
     // Waits until `deadline`, a stop, or a reopen request not yet taken; returns StopRequested().
     bool WaitUntil(Clock::time_point deadline) const;
+    // Ends the process as the stop request does by default, once the caller has cleaned up: by
+    // the signal on POSIX systems, with STATUS_CONTROL_C_EXIT on Windows. So a shell or a script
+    // sees a command stopped by Ctrl+C as stopped, not as failed.
+    [[noreturn]] void EndAsStopped() const;
 
   private:
-    int m_stopPipe[2] = {-1, -1};
-    int m_hangupPipe[2] = {-1, -1};
+    platform::WakeChannel m_stop;
+    std::unique_ptr<platform::WakeChannel> m_reopen;  // with Hangup::Reopens only
 };
-
-// Ends the process as `signal` does by default, after the caller has cleaned up: so a shell sees
-// a command stopped by Ctrl+C as stopped, not as failed.
-[[noreturn]] void EndBySignal(int signal);
 
 }  // namespace zr715ctl

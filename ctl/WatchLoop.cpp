@@ -2,7 +2,6 @@
 #include "ctl/WatchLoop.h"
 
 #include <algorithm>
-#include <csignal>
 #include <iomanip>
 #include <memory>
 #include <random>
@@ -47,9 +46,10 @@ class Watcher {
         : m_options(options),
           m_password(password),
           m_err(err),
-          m_signals({SIGINT, SIGTERM}, !options.outputPath.empty()),
-          m_output(options.outputPath, m_signals.StopFd()),
-          m_connection(options.replyLimit, m_signals.StopFd()),
+          m_signals(options.outputPath.empty() ? SignalEvents::Hangup::Default
+                                               : SignalEvents::Hangup::Reopens),
+          m_output(options.outputPath, m_signals.StopHandle()),
+          m_connection(options.replyLimit, m_signals.StopHandle()),
           m_schedule(RandomFraction()) {
         if (options.verbose) {
             m_connection.SetTrace(MakeVerboseTrace(err));
@@ -199,7 +199,7 @@ void Watcher::GoOffline() {
 
 bool Watcher::Emit(std::string_view time, LinkStatus status,
                    std::span<const zr715::ChannelReading> readings) {
-    if (m_signals.TakeReopenRequest()) {
+    if (m_signals.TakeReopenRequest() || m_output.NameMoved()) {
         m_output.Reopen();
     }
     return m_output.Write(

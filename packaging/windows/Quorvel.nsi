@@ -31,9 +31,7 @@ Section "Quorvel"
   SetOutPath "$INSTDIR"
   File "${QUORVEL_BINARY_DIR}\shell\Quorvel.exe"
   File "${QUORVEL_BINARY_DIR}\sim\zr715-sim.exe"
-!ifdef QUORVEL_CTL
-  File "${QUORVEL_CTL}"
-!endif
+  File "${QUORVEL_BINARY_DIR}\ctl\zr715ctl.exe"
   File "/oname=LICENSE.txt" "${QUORVEL_LICENSE}"
   SetOutPath "$INSTDIR\help"
   File "${QUORVEL_SOURCE_DIR}\docs\help\index.html"
@@ -59,9 +57,7 @@ Section "Uninstall"
   Delete "$SMPROGRAMS\Quorvel.lnk"
   Delete "$INSTDIR\Quorvel.exe"
   Delete "$INSTDIR\zr715-sim.exe"
-!ifdef QUORVEL_CTL
   Delete "$INSTDIR\zr715ctl.exe"
-!endif
   Delete "$INSTDIR\LICENSE.txt"
   Delete "$INSTDIR\help\index.html"
   RMDir "$INSTDIR\help"

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
-#include <fcntl.h>
-#include <unistd.h>
-
+#include <filesystem>
+#include <iostream>
 #include <regex>
 #include <thread>
 
 #include "CtlFixture.h"
+#include "SystemReasons.h"
 #include "ctl/ExitCode.h"
 #include "tests/support/LoopbackPeer.h"
+#include "tests/support/TestStreams.h"
 
 namespace {
 
@@ -148,14 +149,14 @@ TEST_F(CtlFailureTest, UnusablePasswordIsRefusedWithoutConnecting) {
         const char* name;
         std::vector<std::string> environment;
         std::optional<std::string> input;
-        const char* inputFile;
-        const char* problem;
+        const char* inputDevice;  // a Linux device (see LinuxDevice) as standard input
+        std::string problem;
     };
     const Case kCases[] = {
         {"CR", {"ZR715_PASSWORD=a\rb"}, std::nullopt, nullptr, "CR or LF"},
         {"LF", {"ZR715_PASSWORD=a\nb"}, std::nullopt, nullptr, "CR or LF"},
         {"long line", {}, std::string(1025, 'p') + "\n", nullptr, "longer than 1024"},
-        {"no line end", {}, std::nullopt, "/dev/zero", "longer than 1024"},
+        {"no line end", {}, std::nullopt, "zero", "longer than 1024"},
         {"variable empty", {"ZR715_PASSWORD="}, std::nullopt, nullptr, "ZR715_PASSWORD is empty"},
         {"nothing on standard input", {}, std::string(), nullptr, "standard input gave none"},
         {"empty line", {}, std::string("\n"), nullptr, "standard input gave none"},
@@ -165,12 +166,18 @@ TEST_F(CtlFailureTest, UnusablePasswordIsRefusedWithoutConnecting) {
         SpawnOptions options = Ctl({"poll"});
         options.environment = c.environment;
         options.input = c.input;
-        const int file = c.inputFile ? open(c.inputFile, O_RDONLY | O_CLOEXEC) : -1;
-        options.inputFd = file;
-        const ProcessOutcome run = RunProcess(options);
-        if (file >= 0) {
-            close(file);
+        StreamEnd device;
+        if (c.inputDevice != nullptr) {
+            const std::optional<std::filesystem::path> path = LinuxDevice(c.inputDevice);
+            if (!path) {
+                std::cout << "[  SKIPPED ] " << c.name << ": this system has no such device\n";
+                continue;
+            }
+            device = OpenForReading(*path);
+            ASSERT_TRUE(device.Open());
+            options.inputFrom = device.Handle();
         }
+        const ProcessOutcome run = RunProcess(options);
         EXPECT_EQ(run.exitCode, zr715ctl::kExitNoPassword);
         EXPECT_NE(run.err.find(c.problem), std::string::npos) << run.err;
     }
@@ -250,30 +257,34 @@ TEST_F(CtlFailureTest, ErrorReplyToSetOrClearExitsEightWithTheModulesText) {
 }
 
 TEST_F(CtlFailureTest, FailedWriteOfTheResultsExitsNine) {
-    int closedPipe[2];
-    ASSERT_EQ(pipe2(closedPipe, O_CLOEXEC), 0);
-    close(closedPipe[0]);
-    const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(full, 0);
+    PipeEnds closedPipe = MakePipe();
+    ASSERT_TRUE(closedPipe.write.Open());
+    closedPipe.read.Close();
+    const std::optional<std::filesystem::path> fullDevice = LinuxDevice("full");
+    if (!fullDevice) {
+        GTEST_SKIP() << "this system has no device that fails every write as a full disk does";
+    }
+    const StreamEnd full = OpenForAppending(*fullDevice);
+    ASSERT_TRUE(full.Open());
     struct Case {
         const char* name;
         std::vector<std::string> arguments;
-        int outputFd;
-        const char* problem;
+        StreamHandle outputTo;
+        std::string problem;
     };
     const Case kCases[] = {
-        {"poll to a full disk", {"poll"}, full, "No space left on device"},
-        {"poll to a closed pipe", {"--json", "poll"}, closedPipe[1], "Broken pipe"},
-        {"watch to a full disk", {"watch"}, full, "No space left on device"},
+        {"poll to a full disk", {"poll"}, full.Handle(), kDiskFullReason},
+        {"poll to a closed pipe", {"--json", "poll"}, closedPipe.write.Handle(), kClosedPipeReason},
+        {"watch to a full disk", {"watch"}, full.Handle(), kDiskFullReason},
         {"watch --output to a full disk",
-         {"--csv", "watch", "--output", "/dev/full"},
-         -1,
-         "No space left on device"},
+         {"--csv", "watch", "--output", fullDevice->string()},
+         kNoStream,
+         kDiskFullReason},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         SpawnOptions options = Ctl(c.arguments);
-        options.outputFd = c.outputFd;
+        options.outputTo = c.outputTo;
         const ProcessOutcome run = RunProcess(options);
         EXPECT_EQ(run.exitCode, zr715ctl::kExitOutputFailed);
         EXPECT_NE(run.err.find(c.problem), std::string::npos) << run.err;
@@ -281,8 +292,6 @@ TEST_F(CtlFailureTest, FailedWriteOfTheResultsExitsNine) {
         WaitUntilDisconnected();
         EXPECT_TRUE(Sim().ConnectionTranscripts().back().ends_with("quit\n"));
     }
-    close(closedPipe[1]);
-    close(full);
 }
 
 // One reply comes after its limit, while the quiet limit that follows is still running: it is

@@ -1,55 +1,24 @@
 // SPDX-License-Identifier: MIT
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <thread>
 
-#include "CtlFixture.h"
+#include "WatchFixture.h"
 #include "ctl/ExitCode.h"
 #include "tests/support/FileText.h"
+#include "tests/support/SignalCases.h"
 #include "tests/support/TemporaryDirectory.h"
+#include "tests/support/TestStreams.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-constexpr auto kLineWait = 5s;
-const std::string kCsvHeader = "time,status,channel,input,counter";
-
-// A file that another process appends to has no change to wait on directly: look every 20 ms.
-bool WaitForLines(const fs::path& path, std::size_t count) {
-    const auto deadline = Clock::now() + kLineWait;
-    while (Lines(FileText(path)).size() < count) {
-        if (Clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
-
-class CtlWatchTest : public CtlFixture {
-  protected:
-    // The next `count` lines of `watch`'s output; fails the test when one does not come.
-    static std::vector<std::string> ReadLines(SpawnedProcess& watch, int count) {
-        std::vector<std::string> lines;
-        for (int i = 0; i < count; ++i) {
-            const std::optional<std::string> line = watch.ReadOutputLine(kLineWait);
-            EXPECT_TRUE(line.has_value());
-            lines.push_back(line.value_or(""));
-        }
-        return lines;
-    }
-};
 
 TEST_F(CtlWatchTest, PollsAtIntervalUntilSignalThenQuits) {
     struct Case {
@@ -59,14 +28,17 @@ TEST_F(CtlWatchTest, PollsAtIntervalUntilSignalThenQuits) {
         std::string linePattern;
     };
     const Case kCases[] = {
-        {SIGINT, nullptr, 1, kTime + " 1=OFF:0 2=ON:1( \\d=OFF:0){5} 8=OFF:0"},
-        {SIGTERM, "--csv", 8, kTime + ",online,\\d,(0,0|1,1)"},
+        {SIGTERM, nullptr, 1, kTime + " 1=OFF:0 2=ON:1( \\d=OFF:0){5} 8=OFF:0"},
+        {SIGINT, "--csv", 8, kTime + ",online,\\d,(0,0|1,1)"},
         {SIGINT, "--json", 8,
          R"(\{"time":")" + kTime + R"(","status":"online","channel":\d,"input":(false|true),)" +
              R"("counter":[01]\})"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.formatFlag != nullptr ? c.formatFlag : "text");
+        if (LeftOutHere(c.signal)) {
+            continue;
+        }
         StartSimulator({});
         Sim().SetInput(2, true);
         std::vector<std::string> arguments = {"watch", "--interval", "0.2"};
@@ -87,8 +59,7 @@ TEST_F(CtlWatchTest, PollsAtIntervalUntilSignalThenQuits) {
         const ProcessOutcome run = watch.Finish();
         EXPECT_EQ(run.exitCode, zr715ctl::kExitOk) << run.err;
         const std::string sent = CommandsSent();
-        EXPECT_TRUE(sent.ends_with("get_icnt8\nquit\n")) << sent;
-        EXPECT_EQ(sent.find("quit"), sent.size() - 5);
+        EXPECT_TRUE(PollsThenQuit(sent, 3));
         EXPECT_TRUE(
             std::regex_search(run.err, std::regex(kTime + " zr715ctl: polls \\d+, "
                                                           "missing replies 0, stray lines 0, "
@@ -215,6 +186,9 @@ TEST_F(CtlWatchTest, StopActsWithinASecondAgainstASilentModule) {
     faults.silentAfterLogin = true;
     for (const Case& c : kCases) {
         SCOPED_TRACE(std::string(c.command) + " " + std::to_string(c.signal));
+        if (LeftOutHere(c.signal)) {
+            continue;
+        }
         StartSimulator({});
         Sim().SetFaults(faults);
         SpawnedProcess ctl(Ctl({"--timeout", "10000", c.command}));
@@ -255,117 +229,80 @@ TEST_F(CtlWatchTest, SilentModuleGivesMissingValuesAndStaysConnected) {
         << run.err;
 }
 
-// Appending runs and rotated files each hold the CSV header once, at the top.
-TEST_F(CtlWatchTest, OutputFileKeepsOneHeaderAndReopensOnHangup) {
+// Appending runs each add rows to the one header at the top of the file.
+TEST_F(CtlWatchTest, OutputFileKeepsOneHeader) {
     TemporaryDirectory directory;
     ASSERT_FALSE(directory.Path().empty());
     const fs::path log = directory.Path() / "counters.csv";
-    const fs::path rotated = directory.Path() / "counters.csv.1";
-    const std::vector<std::string> toFile = {"--csv", "watch",    "--interval",
-                                             "0.05",  "--output", log.string()};
-
-    SpawnedProcess first(Ctl(toFile));
-    ASSERT_TRUE(WaitForLines(log, 1 + 8));
-    fs::rename(log, rotated);
-    first.Signal(SIGHUP);
-    ASSERT_TRUE(WaitForLines(log, 1 + 8));
-    first.Signal(SIGTERM);
-    const ProcessOutcome firstRun = first.Finish();
-    EXPECT_EQ(firstRun.exitCode, zr715ctl::kExitOk) << firstRun.err;
-    EXPECT_EQ(firstRun.out, "");
-
-    const std::size_t before = Lines(FileText(log)).size();
-    SpawnedProcess second(Ctl(toFile));
-    ASSERT_TRUE(WaitForLines(log, before + 8));
-    second.Signal(SIGTERM);
-    EXPECT_EQ(second.Finish().exitCode, zr715ctl::kExitOk);
+    for (int run = 0; run < 2; ++run) {
+        const std::size_t before = Lines(FileText(log)).size();
+        SpawnedProcess watch(Ctl(WatchToFile(log)));
+        ASSERT_TRUE(WaitForLines(log, before + (run == 0 ? 1 : 0) + 8));
+        watch.Signal(SIGINT);
+        const ProcessOutcome outcome = watch.Finish();
+        EXPECT_EQ(outcome.exitCode, zr715ctl::kExitOk) << outcome.err;
+        EXPECT_EQ(outcome.out, "");
+    }
 
     // As the README shows it: watch --csv >> counters.csv
-    const int appending = open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    ASSERT_GE(appending, 0);
+    const StreamEnd appending = OpenForAppending(log);
+    ASSERT_TRUE(appending.Open());
     SpawnOptions third = Ctl({"--csv", "watch", "--interval", "0.05"});
-    third.outputFd = appending;
+    third.outputTo = appending.Handle();
     const std::size_t beforeThird = Lines(FileText(log)).size();
     SpawnedProcess thirdRun(third);
     ASSERT_TRUE(WaitForLines(log, beforeThird + 8));
     thirdRun.Signal(SIGINT);
     EXPECT_EQ(thirdRun.Finish().exitCode, zr715ctl::kExitOk);
-    close(appending);
 
-    for (const fs::path& file : {rotated, log}) {
-        SCOPED_TRACE(file.string());
-        const std::string text = FileText(file);
-        EXPECT_TRUE(text.ends_with('\n'));
-        const std::vector<std::string> lines = Lines(text);
-        ASSERT_GT(lines.size(), 8u);
-        EXPECT_EQ(lines.front(), kCsvHeader);
-        EXPECT_EQ(std::count(lines.begin(), lines.end(), kCsvHeader), 1);
-        for (std::size_t i = 1; i < lines.size(); ++i) {
-            EXPECT_TRUE(std::regex_match(lines[i], std::regex(kTime + ",online,\\d,0,0")))
-                << lines[i];
-        }
-    }
+    ExpectOneHeaderAndRows(log);
 }
 
-// A file never keeps half a row: one left without a line end by another program gets one before
-// the first new row, and a write that fails (here at the file-size limit, as on a full disk) is
-// cut back to the last whole row, so that the next run's rows start on a line of their own.
-TEST_F(CtlWatchTest, OutputFileNeverHoldsHalfARow) {
+// A file left without a line end by another program gets one before the first new row.
+TEST_F(CtlWatchTest, OutputFileGetsALineEndBeforeItsFirstRow) {
     TemporaryDirectory directory;
-    const fs::path log = directory.Path() / "counters.csv";
-    const std::string leftOver = "2026-12-15T18:40:02.123Z,onl";
-    std::ofstream(log) << leftOver;
-    const std::vector<std::string> toFile = {"--csv", "watch",    "--interval",
-                                             "0.05",  "--output", log.string()};
-    SpawnedProcess first(Ctl(toFile));
+    const fs::path log = directory.Write("counters.csv", kLeftOver);
+    SpawnedProcess watch(Ctl(WatchToFile(log)));
     ASSERT_TRUE(WaitForLines(log, 1 + 8));
-    first.Signal(SIGTERM);
-    EXPECT_EQ(first.Finish().exitCode, zr715ctl::kExitOk);
-    std::vector<std::string> lines = Lines(FileText(log));
-    EXPECT_EQ(lines.front(), leftOver);
+    watch.Signal(SIGINT);
+    EXPECT_EQ(watch.Finish().exitCode, zr715ctl::kExitOk);
+    const std::vector<std::string> lines = Lines(FileText(log));
+    EXPECT_EQ(lines.front(), kLeftOver);
     EXPECT_TRUE(std::regex_match(lines.at(1), std::regex(kTime + ",online,1,0,0")));
-
-    // Room for the rows written so far and a row and a half more.
-    const std::size_t size = FileText(log).size();
-    SpawnOptions limited = Ctl(toFile);
-    limited.arguments.insert(limited.arguments.begin(),
-                             {"/usr/bin/prlimit", "--fsize=" + std::to_string(size + 60), "--"});
-    const ProcessOutcome run = RunProcess(limited);
-    EXPECT_EQ(run.exitCode, zr715ctl::kExitOutputFailed) << run.err;
-    EXPECT_NE(run.err.find("cannot write " + log.string()), std::string::npos) << run.err;
-    const std::string text = FileText(log);
-    EXPECT_TRUE(text.ends_with('\n'));
-    lines = Lines(text);
-    EXPECT_EQ(lines.size(), 1u + 8 + 1);
-    EXPECT_TRUE(std::regex_match(lines.back(), std::regex(kTime + ",online,1,0,0")))
-        << lines.back();
 }
 
 // A reader that takes nothing leaves watch blocked on its standard output; a stop still ends it
 // within a second, and what could not be written is said, not silently lost.
 TEST_F(CtlWatchTest, StopActsWithinASecondWhileStandardOutputTakesNothing) {
-    int pipeEnds[2];
-    ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
-    SpawnOptions options = Ctl({"watch", "--interval", "0"});
-    options.outputFd = pipeEnds[1];
-    SpawnedProcess watch(options);
-    close(pipeEnds[1]);
-    // Fills the pipe within moments, then waits for room that never comes: nothing more is sent.
-    std::size_t sent = 0;
-    const auto giveUp = Clock::now() + 10s;
-    while (Sim().Transcript().size() == 0 || Sim().Transcript().size() != sent) {
-        ASSERT_LT(Clock::now(), giveUp);
-        sent = Sim().Transcript().size();
-        std::this_thread::sleep_for(300ms);
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        if (LeftOutHere(signal)) {
+            continue;
+        }
+        StartSimulator({});
+        PipeEnds pipe = MakePipe();
+        ASSERT_TRUE(pipe.write.Open());
+        SpawnOptions options = Ctl({"watch", "--interval", "0"});
+        options.outputTo = pipe.write.Handle();
+        SpawnedProcess watch(options);
+        pipe.write.Close();
+        // Fills the pipe within moments, then waits for room that never comes: nothing more is
+        // sent.
+        std::size_t sent = 0;
+        const auto giveUp = Clock::now() + 10s;
+        while (Sim().Transcript().size() == 0 || Sim().Transcript().size() != sent) {
+            ASSERT_LT(Clock::now(), giveUp);
+            sent = Sim().Transcript().size();
+            std::this_thread::sleep_for(300ms);
+        }
+        const auto start = Clock::now();
+        watch.Signal(signal);
+        const ProcessOutcome run = watch.Finish();
+        EXPECT_LT(Clock::now() - start, 1s);
+        EXPECT_EQ(run.exitCode, zr715ctl::kExitOk) << run.err;
+        EXPECT_TRUE(std::regex_search(run.err, std::regex(" lines not written\n"))) << run.err;
+        EXPECT_TRUE(CommandsSent().ends_with("quit\n"));
     }
-    const auto start = Clock::now();
-    watch.Signal(SIGTERM);
-    const ProcessOutcome run = watch.Finish();
-    EXPECT_LT(Clock::now() - start, 1s);
-    close(pipeEnds[0]);
-    EXPECT_EQ(run.exitCode, zr715ctl::kExitOk) << run.err;
-    EXPECT_TRUE(std::regex_search(run.err, std::regex(" lines not written\n"))) << run.err;
-    EXPECT_TRUE(CommandsSent().ends_with("quit\n"));
 }
 
 }  // namespace

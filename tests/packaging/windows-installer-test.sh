@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs the Windows installer silently into a Wine prefix of its own, checks what it put
-# there, runs the installed panel against the installed simulator on loopback, uninstalls it
-# silently, and checks that nothing is left: no file, no folder, no Start-menu entry, no uninstall
-# entry. Needs a display of its own (Xvfb) and xdotool for the panel's keys.
+# there and that the installed simulator and zr715ctl run, runs the installed panel against the
+# installed simulator on loopback, uninstalls it silently, and checks that nothing is left: no
+# file, no folder, no Start-menu entry, no uninstall entry. Needs a display of its own (Xvfb) and
+# xdotool for the panel's keys.
 # Usage: windows-installer-test.sh <Quorvel-<version>-setup.exe>
 set -euo pipefail
 installer="$(realpath "$1")"
@@ -29,12 +30,13 @@ fail() { echo "FAILED: $*" >&2; exit 1; }
 
 wine "$installer" /S
 wineserver -w
-for file in Quorvel.exe zr715-sim.exe LICENSE.txt help/index.html uninstall.exe; do
+for file in Quorvel.exe zr715-sim.exe zr715ctl.exe LICENSE.txt help/index.html uninstall.exe; do
     [ -f "$folder/$file" ] || fail "not installed: $file"
 done
 [ -f "$shortcut" ] || fail "no Start-menu entry"
 wine reg query "$key" /v DisplayName >/dev/null 2>&1 || fail "no uninstall entry"
 wine "$folder/zr715-sim.exe" --version | grep -q "^zr715-sim " || fail "the installed simulator does not run"
+wine "$folder/zr715ctl.exe" --version | grep -q "^zr715ctl " || fail "the installed zr715ctl does not run"
 
 # The installed panel against the installed simulator. The remembered module points the panel at
 # 127.0.0.1 before it starts (on a port where nothing listens), so nothing can reach another

@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
-#include <signal.h>
+#include <csignal>
 
 #include <chrono>
 #include <string>
 #include <vector>
 
 #include "RawClient.h"
-#include "SpawnedSimulator.h"
+#include "SimulatorStartLine.h"
+#include "tests/support/SignalCases.h"
 #include "tests/support/SpawnedProcess.h"
 #include "tests/support/TemporaryDirectory.h"
 
@@ -62,6 +63,9 @@ TEST(SimulatorCli, RefusesBadArgumentsWithStatusTwoAndSaysWhatIsWrong) {
 TEST(SimulatorCli, ServesWithItsOptionsAndStopsCleanlyOnEachStopSignal) {
     for (const int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal);
+        if (LeftOutHere(signal)) {
+            continue;
+        }
         SpawnedProcess program(
             std::vector<std::string>{kProgram, "--port", "0", "--static", "--password", "pw",
                                      "--crlf", "--two-line-greeting", "--close-after", "1"});
@@ -105,7 +109,7 @@ TEST(SimulatorCli, MakesUpAPasswordAndPrintsItWhenGivenNone) {
     ASSERT_TRUE(listening);
     ASSERT_TRUE(listening->password);
     EXPECT_EQ(LoginAnswer(listening->port, *listening->password), "OK\n");
-    program.Signal(SIGTERM);
+    program.Signal(SIGINT);
     EXPECT_EQ(program.Finish().exitCode, 0);
 }
 
@@ -134,7 +138,7 @@ TEST(SimulatorCli, TakesItsPasswordFromTheFirstPlaceThatHasOneAndKeepsItQuiet) {
         EXPECT_EQ(listening->password, std::nullopt);
         EXPECT_EQ(LoginAnswer(listening->port, c.password), "OK\n");
         EXPECT_EQ(LoginAnswer(listening->port, "in-variable-not"), "ERROR password\n");
-        program.Signal(SIGTERM);
+        program.Signal(SIGINT);
         const ProcessOutcome outcome = program.Finish();
         EXPECT_EQ(outcome.exitCode, 0);
         EXPECT_EQ(outcome.out.find(c.password), std::string::npos) << outcome.out;

@@ -1,20 +1,26 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 // A fresh directory under the system's temporary folder, removed with everything in it.
 class TemporaryDirectory {
   public:
+    // A name nobody has taken: creating a directory that exists fails, so two cannot share one.
     TemporaryDirectory() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "quorvel-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) {
-            m_path = pattern;
+        std::mt19937_64 numbers(std::random_device{}());
+        const std::filesystem::path folder = std::filesystem::temp_directory_path();
+        for (int attempt = 0; attempt < 100 && m_path.empty(); ++attempt) {
+            const std::filesystem::path candidate =
+                folder / ("quorvel-test-" + std::to_string(numbers() % 1'000'000'000'000));
+            std::error_code error;
+            if (std::filesystem::create_directory(candidate, error)) {
+                std::filesystem::permissions(candidate, std::filesystem::perms::owner_all, error);
+                m_path = candidate;
+            }
         }
     }
     ~TemporaryDirectory() {

@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ctl/SignalEvents.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <csignal>
 #include <vector>
@@ -15,8 +13,8 @@ namespace zr715ctl {
 namespace {
 
 volatile std::sig_atomic_t g_stopSignal = 0;
-int g_stopWakeFd = -1;
-int g_hangupWakeFd = -1;
+const platform::WakeChannel* g_stopWake = nullptr;
+const platform::WakeChannel* g_reopenWake = nullptr;
 
 struct SavedAction {
     int signal;
@@ -24,30 +22,19 @@ struct SavedAction {
 };
 std::vector<SavedAction> g_saved;
 
-void Wake(int fd) {
-    const char byte = 0;
-    [[maybe_unused]] const ssize_t written = write(fd, &byte, 1);
-}
-
 void OnStop(int signal) {
     const int savedErrno = errno;
     if (g_stopSignal == 0) {
         g_stopSignal = signal;
     }
-    Wake(g_stopWakeFd);
+    g_stopWake->Notify();
     errno = savedErrno;
 }
 
 void OnHangup(int) {
     const int savedErrno = errno;
-    Wake(g_hangupWakeFd);
+    g_reopenWake->Notify();
     errno = savedErrno;
-}
-
-void OpenPipe(int (&fds)[2]) {
-    if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
-        fds[0] = fds[1] = -1;
-    }
 }
 
 void Catch(int signal, void (*handler)(int), int flags) {
@@ -61,27 +48,20 @@ void Catch(int signal, void (*handler)(int), int flags) {
     g_saved.push_back(saved);
 }
 
-void ClosePipe(int (&fds)[2]) {
-    for (int& fd : fds) {
-        if (fd >= 0) {
-            close(fd);
-            fd = -1;
-        }
-    }
-}
-
 }  // namespace
 
-SignalEvents::SignalEvents(std::initializer_list<int> stopSignals, bool hangupReopens) {
+SignalEvents::SignalEvents(Hangup hangup) {
     g_stopSignal = 0;
-    OpenPipe(m_stopPipe);
-    g_stopWakeFd = m_stopPipe[1];
-    for (const int signal : stopSignals) {
+    g_stopWake = &m_stop;
+    // SA_RESETHAND: the same signal again finds the default action and ends the process.
+    for (const int signal : {SIGINT, SIGTERM}) {
         Catch(signal, OnStop, SA_RESETHAND);
     }
-    if (hangupReopens) {
-        OpenPipe(m_hangupPipe);
-        g_hangupWakeFd = m_hangupPipe[1];
+    if (hangup == Hangup::Stops) {
+        Catch(SIGHUP, OnStop, SA_RESETHAND);
+    } else if (hangup == Hangup::Reopens) {
+        m_reopen = std::make_unique<platform::WakeChannel>();
+        g_reopenWake = m_reopen.get();
         Catch(SIGHUP, OnHangup, 0);
     }
 }
@@ -91,36 +71,31 @@ SignalEvents::~SignalEvents() {
         sigaction(saved.signal, &saved.action, nullptr);
     }
     g_saved.clear();
-    g_stopWakeFd = -1;
-    g_hangupWakeFd = -1;
-    ClosePipe(m_stopPipe);
-    ClosePipe(m_hangupPipe);
+    g_stopWake = nullptr;
+    g_reopenWake = nullptr;
 }
 
 bool SignalEvents::StopRequested() const {
     return g_stopSignal != 0;
 }
 
-int SignalEvents::StopSignal() const {
-    return g_stopSignal;
-}
-
 bool SignalEvents::TakeReopenRequest() {
-    std::array<char, 64> drained;
-    bool requested = false;
-    while (m_hangupPipe[0] >= 0 && read(m_hangupPipe[0], drained.data(), drained.size()) > 0) {
-        requested = true;
+    if (!m_reopen || !platform::HasInput(m_reopen->WaitHandle())) {
+        return false;
     }
-    return requested;
+    m_reopen->Drain();
+    return true;
 }
 
 bool SignalEvents::WaitUntil(Clock::time_point deadline) const {
-    platform::WaitUntilReadyUnlessInterrupted(m_hangupPipe[0], platform::Readiness::Readable,
-                                              deadline, m_stopPipe[0]);
+    platform::WaitUntilReadyUnlessInterrupted(
+        m_reopen ? m_reopen->WaitHandle() : platform::kNoSocket, platform::Readiness::Readable,
+        deadline, m_stop.WaitHandle());
     return StopRequested();
 }
 
-void EndBySignal(int signal) {
+void SignalEvents::EndAsStopped() const {
+    const int signal = g_stopSignal;
     std::signal(signal, SIG_DFL);
     raise(signal);
     _exit(128 + signal);
