@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ inline constexpr char kDefaultTopicPrefix[] = "zr715";
 inline constexpr char kDefaultDiscoveryPrefix[] = "homeassistant";
 inline constexpr char kClientIdStem[] = "zr715-bridge-";
 inline constexpr std::chrono::milliseconds kDefaultPollInterval{1000};
+inline constexpr std::chrono::seconds kDefaultStateInterval{10};
 
 struct BrokerSettings {
     std::string host = kDefaultBrokerHost;
@@ -48,9 +50,17 @@ struct ModuleSettings {
     std::array<std::optional<std::string>, zr715::kChannelCount> channelNames;
 };
 
+// Where and how often the counter totals are saved.
+struct StateSettings {
+    // From --state-dir or $STATE_DIRECTORY, not the file; none: the totals are not kept.
+    std::optional<std::filesystem::path> directory;
+    std::chrono::seconds interval = kDefaultStateInterval;  // least time between two writes
+};
+
 struct BridgeConfig {
     BrokerSettings broker;
     DiscoverySettings discovery;
+    StateSettings state;
     std::vector<ModuleSettings> modules;
 };
 
