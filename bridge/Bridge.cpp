@@ -45,7 +45,9 @@ Bridge::Bridge(const BridgeConfig& config)
       m_random(std::random_device{}()),
       m_statusTopic(BridgeStatusTopic(config.broker.prefix, config.broker.clientId)),
       m_client(config.broker, m_statusTopic, m_poller, kBrokerToken, *this, m_random),
-      m_publisher(config, m_client),
+      m_totals(config.modules),
+      m_totalsStore(config.state, config.modules.size()),
+      m_publisher(config, m_client, m_totals),
       m_sweep(config.discovery.prefix, config.broker.clientId, m_client),
       m_homeAssistantStatus(HomeAssistantStatusTopic(config.discovery.prefix)),
       m_wakes(config.modules.size()),
@@ -72,6 +74,7 @@ int Bridge::Run() {
     }
     m_poller.Watch(m_signals, kSignalToken, EPOLLIN);
     const Clock::time_point now = Clock::now();
+    m_totalsStore.Load(m_totals, now);
     std::string error;
     if (!m_client.Start(now, &error)) {
         Log(error);
@@ -93,8 +96,11 @@ int Bridge::Run() {
 void Bridge::RunOnce() {
     std::this_thread::sleep_until(m_lastPass + kGatheringTime);
     std::optional<Clock::time_point> wake = m_wakes.Earliest();
-    if (const std::optional<Clock::time_point> broker = m_client.NextWake()) {
-        wake = wake ? std::min(*wake, *broker) : broker;
+    for (const std::optional<Clock::time_point> other :
+         {m_client.NextWake(), m_totalsStore.NextWake(m_totals)}) {
+        if (other) {
+            wake = wake ? std::min(*wake, *other) : other;
+        }
     }
     const std::span<const epoll_event> events = m_poller.Wait(wake);
     m_lastPass = Clock::now();
@@ -116,6 +122,7 @@ void Bridge::RunOnce() {
     }
     m_client.OnTimer(now);
     m_client.Flush();
+    m_totalsStore.SaveIfDue(m_totals, now);
 }
 
 void Bridge::Refresh(std::size_t module) {
@@ -182,6 +189,8 @@ void Bridge::SweepDiscovery() {
 
 void Bridge::Shutdown() {
     const Clock::time_point now = Clock::now();
+    // First: no reading comes any more, and the goodbye to the broker may take a while.
+    m_totalsStore.Save(m_totals, now);
     std::uint64_t strayLines = 0;
     for (const std::unique_ptr<ModuleDriver>& module : m_modules) {
         module->Stop(now);

@@ -15,6 +15,8 @@
 #include "bridge/MqttClient.h"
 #include "bridge/PollStatistics.h"
 #include "bridge/StatePublisher.h"
+#include "bridge/TotalsBook.h"
+#include "bridge/TotalsStore.h"
 #include "bridge/WakeQueue.h"
 #include "link/Poller.h"
 
@@ -29,7 +31,7 @@ class Bridge : private MqttListener {
     Bridge& operator=(const Bridge&) = delete;
 
     // Runs until SIGINT or SIGTERM (which the caller has blocked), then leaves the modules and
-    // the broker cleanly. Returns the exit status.
+    // the broker cleanly and saves the counter totals. Returns the exit status.
     int Run();
 
   private:
@@ -54,6 +56,8 @@ class Bridge : private MqttListener {
     PollStatistics m_statistics;
     const std::string m_statusTopic;
     MqttClient m_client;
+    TotalsBook m_totals;
+    TotalsStore m_totalsStore;
     StatePublisher m_publisher;
     DiscoverySweep m_sweep;
     const std::string m_homeAssistantStatus;

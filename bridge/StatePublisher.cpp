@@ -7,12 +7,12 @@
 
 namespace zr715bridge {
 
-StatePublisher::StatePublisher(const BridgeConfig& config, MqttClient& client)
-    : m_config(config), m_client(client) {}
+StatePublisher::StatePublisher(const BridgeConfig& config, MqttClient& client, TotalsBook& totals)
+    : m_config(config), m_client(client), m_totals(totals) {}
 
 void StatePublisher::Add(const ModuleDriver& module) {
     m_published.push_back(
-        {&module, ModuleTopics(m_config.broker.prefix, module.Settings().name), {}});
+        {&module, ModuleTopics(m_config.broker.prefix, module.Settings().name), {}, {}});
 }
 
 void StatePublisher::PublishAll(const std::string& bridgeStatus) {
@@ -49,12 +49,19 @@ void StatePublisher::StatusChanged(const ModuleDriver& module) {
 }
 
 void StatePublisher::ReadingsChanged(const ModuleDriver& module) {
+    m_totals.Take(module.Index(), module.Readings());
     if (m_client.Connected()) {
         PublishReadings(Entry(module), false);
     }
 }
 
 void StatePublisher::CommandFinished(const ModuleDriver& module, const CommandOutcome& outcome) {
+    if (outcome.ok && outcome.command.kind == CommandKind::ResetCounter && outcome.reading) {
+        m_totals.Cleared(module.Index(), outcome.reading->channel);
+        if (m_client.Connected()) {
+            PublishTotals(Entry(module), false);
+        }
+    }
     m_client.Publish(Entry(module).topics.Result(),
                      ResultJson(outcome, std::chrono::system_clock::now()), false);
 }
@@ -69,8 +76,8 @@ StatePublisher::Published& StatePublisher::Entry(const ModuleDriver& module) {
     return m_published[module.Index()];
 }
 
-// Each input and counter whose value differs from what the broker holds (all known ones when
-// `all`), then the whole state. Nothing before the first answered poll.
+// Each input, counter and total whose value differs from what the broker holds (all known ones
+// when `all`), then the whole state. Nothing before the first answered poll.
 void StatePublisher::PublishReadings(Published& entry, bool all) {
     const ModuleReadings& readings = entry.module->Readings();
     if (readings.time == std::chrono::system_clock::time_point{}) {
@@ -88,8 +95,22 @@ void StatePublisher::PublishReadings(Published& entry, bool all) {
             m_client.Publish(entry.topics.Counter(channel), now.counter->text, true);
         }
     }
+    PublishTotals(entry, all);
     m_client.Publish(entry.topics.State(), StateJson(readings), true);
     entry.readings = readings;
+}
+
+// A total is known once its counter has been read, in this run or one before.
+void StatePublisher::PublishTotals(Published& entry, bool all) {
+    for (int channel = zr715::kFirstChannel; channel <= zr715::kLastChannel; ++channel) {
+        const CounterTotal& total = m_totals.Of(entry.module->Index(), channel);
+        std::optional<std::uint64_t>& held =
+            entry.totals[static_cast<std::size_t>(channel - zr715::kFirstChannel)];
+        if (total.last && (all || held != total.Value())) {
+            m_client.Publish(entry.topics.Total(channel), std::to_string(total.Value()), true);
+            held = total.Value();
+        }
+    }
 }
 
 }  // namespace zr715bridge

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "bridge/BridgeConfig.h"
@@ -9,15 +12,17 @@
 #include "bridge/ModuleListener.h"
 #include "bridge/MqttClient.h"
 #include "bridge/TopicNames.h"
+#include "bridge/TotalsBook.h"
 
 namespace zr715bridge {
 
-// Puts what the modules report on the broker: status, each input and counter when it changes,
-// the whole state after each poll, and command results. Remembers what the broker was given,
+// Puts what the modules report on the broker: status, each input, counter and counter total when
+// it changes, the whole state after each poll, and command results. Keeps `totals` up to date,
+// broker or not. Remembers what the broker was given,
 // so that only changes go out, and everything again after a reconnect.
 class StatePublisher : public ModuleListener {
   public:
-    StatePublisher(const BridgeConfig& config, MqttClient& client);
+    StatePublisher(const BridgeConfig& config, MqttClient& client, TotalsBook& totals);
 
     // Modules are added in the order of their indices.
     void Add(const ModuleDriver& module);
@@ -38,14 +43,17 @@ class StatePublisher : public ModuleListener {
         const ModuleDriver* module;
         ModuleTopics topics;
         ModuleReadings readings;  // what the broker holds
+        std::array<std::optional<std::uint64_t>, zr715::kChannelCount> totals;  // likewise
     };
 
     Published& Entry(const ModuleDriver& module);
     void PublishRetained(const std::vector<RetainedMessage>& messages);
     void PublishReadings(Published& entry, bool all);
+    void PublishTotals(Published& entry, bool all);
 
     const BridgeConfig& m_config;
     MqttClient& m_client;
+    TotalsBook& m_totals;
     std::vector<Published> m_published;
 };
 

@@ -30,6 +30,7 @@ TEST(ConfigFileTest, FullFileIsReadWithSecretsFromTheirSources) {
                        brokerPassword + "\"\nca_file = \"" + modulePassword +
                        "\"\nprefix = \"plant/zr715\"\n\n"
                        "[discovery]\nenabled = true\nprefix = \"ha\"\n\n"
+                       "[bridge]\nstate_interval_s = 30\n\n"
                        "[[module]]\nname = \"press-3\"\naddress = \"127.0.0.1\"\nport = 6001\n"
                        "password_file = \"" +
                        modulePassword +
@@ -50,6 +51,8 @@ TEST(ConfigFileTest, FullFileIsReadWithSecretsFromTheirSources) {
     EXPECT_EQ(config.broker.prefix, "plant/zr715");
     EXPECT_TRUE(config.discovery.enabled);
     EXPECT_EQ(config.discovery.prefix, "ha");
+    EXPECT_EQ(config.state.interval, 30s);
+    EXPECT_FALSE(config.state.directory) << "only from the command line or the environment";
     ASSERT_EQ(config.modules.size(), 2u);
     EXPECT_EQ(config.modules[0].name, "press-3");
     EXPECT_EQ(config.modules[0].port, 6001);
@@ -91,6 +94,7 @@ TEST(ConfigFileTest, BrokerDefaultsWhenTheFileNamesOnlyModules) {
     EXPECT_FALSE(outcome.config->broker.caFile);
     EXPECT_FALSE(outcome.config->discovery.enabled);
     EXPECT_EQ(outcome.config->discovery.prefix, "homeassistant");
+    EXPECT_EQ(outcome.config->state.interval, 10s);
 }
 
 TEST(ConfigFileTest, PasswordWithCarriageReturnIsRefused) {
