@@ -54,7 +54,8 @@ struct ModuleSettings {
 struct StateSettings {
     // From --state-dir or $STATE_DIRECTORY, not the file; none: the totals are not kept.
     std::optional<std::filesystem::path> directory;
-    std::chrono::seconds interval = kDefaultStateInterval;  // least time between two writes
+    // Least time between two writes, and between two publications of a module's changed totals.
+    std::chrono::seconds interval = kDefaultStateInterval;
 };
 
 struct BridgeConfig {

@@ -6,13 +6,19 @@
 #include "link/ChannelWords.h"
 
 namespace zr715bridge {
+namespace {
+
+// More messages waiting than several passes send: the broker is behind.
+constexpr std::size_t kBrokerBehind = 1000;
+
+}  // namespace
 
 StatePublisher::StatePublisher(const BridgeConfig& config, MqttClient& client, TotalsBook& totals)
     : m_config(config), m_client(client), m_totals(totals) {}
 
 void StatePublisher::Add(const ModuleDriver& module) {
     m_published.push_back(
-        {&module, ModuleTopics(m_config.broker.prefix, module.Settings().name), {}, {}});
+        {&module, ModuleTopics(m_config.broker.prefix, module.Settings().name), {}, {}, {}});
 }
 
 void StatePublisher::PublishAll(const std::string& bridgeStatus) {
@@ -58,9 +64,6 @@ void StatePublisher::ReadingsChanged(const ModuleDriver& module) {
 void StatePublisher::CommandFinished(const ModuleDriver& module, const CommandOutcome& outcome) {
     if (outcome.ok && outcome.command.kind == CommandKind::ResetCounter && outcome.reading) {
         m_totals.Cleared(module.Index(), outcome.reading->channel);
-        if (m_client.Connected()) {
-            PublishTotals(Entry(module), false);
-        }
     }
     m_client.Publish(Entry(module).topics.Result(),
                      ResultJson(outcome, std::chrono::system_clock::now()), false);
@@ -100,8 +103,22 @@ void StatePublisher::PublishReadings(Published& entry, bool all) {
     entry.readings = readings;
 }
 
-// A total is known once its counter has been read, in this run or one before.
+// A total is known once its counter has been read, in this run or one before. A total changes
+// with its counter; sent as often, totals would add a third to what a plant of busy counters
+// sends, and a broker that falls behind then holds back every module's state. So changed totals
+// go at most every state interval (all of them after a broker connection), the same time that
+// the state file may lag behind; the first ones one interval after the module's first poll,
+// behind the burst of every module's first values. While the broker is behind they wait: they
+// are the least urgent, and each would push the states further back.
 void StatePublisher::PublishTotals(Published& entry, bool all) {
+    const auto now = std::chrono::steady_clock::now();
+    if (entry.totalsDue == std::chrono::steady_clock::time_point{}) {
+        entry.totalsDue = now + m_config.state.interval;
+    }
+    if (!all && (now < entry.totalsDue || m_client.Waiting().Size() > kBrokerBehind)) {
+        return;
+    }
+    bool published = false;
     for (int channel = zr715::kFirstChannel; channel <= zr715::kLastChannel; ++channel) {
         const CounterTotal& total = m_totals.Of(entry.module->Index(), channel);
         std::optional<std::uint64_t>& held =
@@ -109,7 +126,11 @@ void StatePublisher::PublishTotals(Published& entry, bool all) {
         if (total.last && (all || held != total.Value())) {
             m_client.Publish(entry.topics.Total(channel), std::to_string(total.Value()), true);
             held = total.Value();
+            published = true;
         }
+    }
+    if (published) {
+        entry.totalsDue = now + m_config.state.interval;
     }
 }
 

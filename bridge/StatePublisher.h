@@ -16,10 +16,10 @@
 
 namespace zr715bridge {
 
-// Puts what the modules report on the broker: status, each input, counter and counter total when
-// it changes, the whole state after each poll, and command results. Keeps `totals` up to date,
-// broker or not. Remembers what the broker was given,
-// so that only changes go out, and everything again after a reconnect.
+// Puts what the modules report on the broker: status, each input and counter when it changes,
+// counter totals when they changed but at most every state interval, the whole state after each
+// poll, and command results. Keeps `totals` up to date, broker or not. Remembers what the broker
+// was given, so that only changes go out, and everything again after a reconnect.
 class StatePublisher : public ModuleListener {
   public:
     StatePublisher(const BridgeConfig& config, MqttClient& client, TotalsBook& totals);
@@ -44,6 +44,7 @@ class StatePublisher : public ModuleListener {
         ModuleTopics topics;
         ModuleReadings readings;  // what the broker holds
         std::array<std::optional<std::uint64_t>, zr715::kChannelCount> totals;  // likewise
+        std::chrono::steady_clock::time_point totalsDue{};  // when changed totals may go again
     };
 
     Published& Entry(const ModuleDriver& module);
