@@ -49,7 +49,9 @@ Bridge::Bridge(BridgeConfig config, std::string configPath)
       m_random(std::random_device{}()),
       m_statusTopic(BridgeStatusTopic(m_config.broker.prefix, m_config.broker.clientId)),
       m_client(m_config.broker, m_statusTopic, m_poller, kBrokerToken, *this, m_random),
-      m_publisher(m_config, m_client),
+      m_totals(m_config.modules),
+      m_totalsStore(m_config.state, m_config.modules.size()),
+      m_publisher(m_config, m_client, m_totals),
       m_sweep(m_config.discovery.prefix, m_config.broker.clientId, m_client),
       m_homeAssistantStatus(HomeAssistantStatusTopic(m_config.discovery.prefix)),
       m_wakes(m_config.modules.size()),
@@ -76,6 +78,7 @@ int Bridge::Run() {
     }
     m_poller.Watch(m_signals, kSignalToken, EPOLLIN);
     const Clock::time_point now = Clock::now();
+    m_totalsStore.Load(m_totals, now);
     std::string error;
     if (m_metrics && !m_metrics->Start(*m_config.metrics, m_poller, kMetricsToken, &error)) {
         Log(error);
@@ -101,8 +104,11 @@ int Bridge::Run() {
 void Bridge::RunOnce() {
     std::this_thread::sleep_until(m_lastPass + kGatheringTime);
     std::optional<Clock::time_point> wake = m_wakes.Earliest();
-    if (const std::optional<Clock::time_point> broker = m_client.NextWake()) {
-        wake = wake ? std::min(*wake, *broker) : broker;
+    for (const std::optional<Clock::time_point> other :
+         {m_client.NextWake(), m_totalsStore.NextWake(m_totals)}) {
+        if (other) {
+            wake = wake ? std::min(*wake, *other) : other;
+        }
     }
     const std::optional<Clock::time_point> metrics =
         m_metrics ? m_metrics->NextWake() : std::nullopt;
@@ -138,6 +144,7 @@ void Bridge::RunOnce() {
     }
     m_client.OnTimer(now);
     m_client.Flush();
+    m_totalsStore.SaveIfDue(m_totals, now);
 }
 
 void Bridge::TakeSignals() {
@@ -165,6 +172,7 @@ void Bridge::AddModule(const ModuleSettings& settings, bool running) {
     m_publisher.Add(module);
     m_byName[settings.name] = slot;
     if (running) {
+        m_totals.Join(slot, settings.name);
         module.Start(Clock::now());
         Refresh(slot);
         m_publisher.PublishModule(module, m_statusTopic);
@@ -181,6 +189,7 @@ void Bridge::RemoveModule(std::size_t slot, bool clear) {
     module.Stop(Clock::now());
     m_strayLinesOfRemoved += module.StrayLines();
     m_publisher.Remove(module, clear);
+    m_totals.Leave(slot);
     m_byName.erase(module.Settings().name);
     m_wakes.Set(slot, std::nullopt);
     // Its socket closes with it, which takes it out of the poller's set.
@@ -196,8 +205,9 @@ void Bridge::Reload() {
     }
     BridgeConfig& fresh = *loaded.config;
     if (fresh.broker != m_config.broker || fresh.discovery != m_config.discovery ||
-        fresh.metrics != m_config.metrics) {
-        Log("reload: [broker], [discovery] and [metrics] changes take effect at the next start");
+        fresh.metrics != m_config.metrics || fresh.state.interval != m_config.state.interval) {
+        Log("reload: [broker], [discovery], [metrics] and [bridge] changes take effect at the "
+            "next start");
     }
     std::unordered_map<std::string, const ModuleSettings*> wanted;
     for (const ModuleSettings& settings : fresh.modules) {
@@ -226,6 +236,7 @@ void Bridge::Reload() {
             ++added;
         }
     }
+    m_totals.ForgetLeft();
     m_config.modules = std::move(fresh.modules);
     SweepDiscovery();
     Log("reloaded: " + std::to_string(m_config.modules.size()) + " modules; " +
@@ -309,6 +320,8 @@ void Bridge::SweepDiscovery() {
 
 void Bridge::Shutdown() {
     const Clock::time_point now = Clock::now();
+    // First: no reading comes any more, and the goodbye to the broker may take a while.
+    m_totalsStore.Save(m_totals, now);
     std::uint64_t strayLines = m_strayLinesOfRemoved;
     for (const std::unique_ptr<ModuleDriver>& module : m_modules) {
         if (module) {

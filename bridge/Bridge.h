@@ -16,6 +16,8 @@
 #include "bridge/MqttClient.h"
 #include "bridge/PollStatistics.h"
 #include "bridge/StatePublisher.h"
+#include "bridge/TotalsBook.h"
+#include "bridge/TotalsStore.h"
 #include "bridge/WakeQueue.h"
 #include "link/Poller.h"
 
@@ -30,8 +32,8 @@ class Bridge : private MqttListener {
     Bridge(const Bridge&) = delete;
     Bridge& operator=(const Bridge&) = delete;
 
-    // Runs until SIGINT or SIGTERM, then leaves the modules and the broker cleanly; SIGHUP
-    // reloads the module list. Returns the exit status.
+    // Runs until SIGINT or SIGTERM, then leaves the modules and the broker cleanly and saves the
+    // counter totals; SIGHUP reloads the module list. Returns the exit status.
     int Run();
 
   private:
@@ -68,6 +70,8 @@ class Bridge : private MqttListener {
     PollStatistics m_statistics;
     const std::string m_statusTopic;
     MqttClient m_client;
+    TotalsBook m_totals;
+    TotalsStore m_totalsStore;
     StatePublisher m_publisher;
     DiscoverySweep m_sweep;
     const std::string m_homeAssistantStatus;

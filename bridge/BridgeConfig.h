@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ inline constexpr char kDefaultTopicPrefix[] = "zr715";
 inline constexpr char kDefaultDiscoveryPrefix[] = "homeassistant";
 inline constexpr char kClientIdStem[] = "zr715-bridge-";
 inline constexpr std::chrono::milliseconds kDefaultPollInterval{1000};
+inline constexpr std::chrono::seconds kDefaultStateInterval{10};
 
 struct BrokerSettings {
     std::string host = kDefaultBrokerHost;
@@ -55,9 +57,18 @@ struct ModuleSettings {
     bool operator==(const ModuleSettings&) const = default;
 };
 
+// Where and how often the counter totals are saved.
+struct StateSettings {
+    // From --state-dir or $STATE_DIRECTORY, not the file; none: the totals are not kept.
+    std::optional<std::filesystem::path> directory;
+    // Least time between two writes, and between two publications of a module's changed totals.
+    std::chrono::seconds interval = kDefaultStateInterval;
+};
+
 struct BridgeConfig {
     BrokerSettings broker;
     DiscoverySettings discovery;
+    StateSettings state;
     std::vector<ModuleSettings> modules;
     // Where Prometheus's scrapes are served; none unless the file has [metrics].
     std::optional<ListenAddress> metrics;

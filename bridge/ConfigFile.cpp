@@ -20,7 +20,8 @@ namespace {
 
 using namespace std::string_view_literals;
 
-constexpr std::array kTopLevelKeys{"broker"sv, "discovery"sv, "module"sv, "metrics"sv};
+constexpr std::array kTopLevelKeys{"broker"sv, "discovery"sv, "module"sv, "metrics"sv, "bridge"sv};
+constexpr std::array kBridgeKeys{"state_interval_s"sv};
 constexpr std::array kBrokerKeys{"host"sv,      "port"sv,          "client_id"sv,
                                  "username"sv,  "password_file"sv, "ca_file"sv,
                                  "cert_file"sv, "key_file"sv,      "prefix"sv};
@@ -39,6 +40,9 @@ constexpr std::int64_t kShortestIntervalMs = 100;
 constexpr std::int64_t kLongestIntervalMs = 24 * 60 * 60 * 1000;
 constexpr std::int64_t kShortestTimeoutMs = 10;
 constexpr std::int64_t kLongestTimeoutMs = 60 * 1000;
+// At least a second between two writes of the state file; at most a day of counts at stake.
+constexpr std::int64_t kShortestStateIntervalS = 1;
+constexpr std::int64_t kLongestStateIntervalS = 24 * 60 * 60;
 constexpr std::size_t kHostNameRoom = 256;
 // Far above what 10,000 modules take (about 150 bytes each), far below what could hurt.
 constexpr std::size_t kLargestConfigFile = 8 * 1024 * 1024;
@@ -125,6 +129,16 @@ DiscoverySettings ReadDiscovery(const toml::table& table) {
     discovery.enabled = reader.Boolean("enabled").value_or(discovery.enabled);
     discovery.prefix = reader.CheckedText("prefix", discovery.prefix, TopicPrefixProblem);
     return discovery;
+}
+
+StateSettings ReadBridge(const toml::table& table) {
+    const ConfigReader reader(table, "bridge.");
+    reader.RefuseUnknownKeys(kBridgeKeys);
+    StateSettings state;
+    state.interval = std::chrono::seconds(
+        reader.Integer("state_interval_s", kShortestStateIntervalS, kLongestStateIntervalS)
+            .value_or(state.interval.count()));
+    return state;
 }
 
 void ReadChannelNames(const ConfigReader& module, ModuleSettings& settings) {
@@ -223,6 +237,9 @@ BridgeConfig ReadConfig(const toml::table& top) {
     }
     if (const toml::table* metrics = reader.Table("metrics")) {
         config.metrics = ReadMetrics(*metrics);
+    }
+    if (const toml::table* bridge = reader.Table("bridge")) {
+        config.state = ReadBridge(*bridge);
     }
     config.modules = ReadModules(top);
     return config;

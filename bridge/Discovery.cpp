@@ -23,7 +23,7 @@ constexpr std::string_view kCounterUnit = "pulses";
 // What a button sends; the bridge resets on any payload.
 constexpr std::string_view kPressPayload = "PRESS";
 
-enum class Entity { Input, Counter, Output, ResetButton };
+enum class Entity { Input, Counter, Total, Output, ResetButton };
 
 struct EntityKind {
     Entity entity;
@@ -33,9 +33,10 @@ struct EntityKind {
     std::string_view idPart;
 };
 
-constexpr std::array<EntityKind, 4> kEntities{{
+constexpr std::array<EntityKind, 5> kEntities{{
     {Entity::Input, "binary_sensor", "Input", "input", "input"},
     {Entity::Counter, "sensor", "Counter", "counter", "counter"},
+    {Entity::Total, "sensor", "Total", "total", "total"},
     {Entity::Output, "switch", "Output", "output", "output"},
     {Entity::ResetButton, "button", "Reset counter", "counter reset", "reset_counter"},
 }};
@@ -81,6 +82,12 @@ Json EntityConfig(const EntityKind& kind, int channel, const ModuleTopics& topic
             config["state_topic"] = topics.Counter(channel);
             config["unit_of_measurement"] = kCounterUnit;
             // A cleared counter starts again from zero, which this state class expects.
+            config["state_class"] = "total_increasing";
+            break;
+        case Entity::Total:
+            // Goes on growing over module restarts and clears: one meter cycle for good.
+            config["state_topic"] = topics.Total(channel);
+            config["unit_of_measurement"] = kCounterUnit;
             config["state_class"] = "total_increasing";
             break;
         case Entity::Output:

@@ -6,16 +6,22 @@
 #include "link/ChannelWords.h"
 
 namespace zr715bridge {
+namespace {
 
-StatePublisher::StatePublisher(const BridgeConfig& config, MqttClient& client)
-    : m_config(config), m_client(client) {}
+// More messages waiting than several passes send: the broker is behind.
+constexpr std::size_t kBrokerBehind = 1000;
+
+}  // namespace
+
+StatePublisher::StatePublisher(const BridgeConfig& config, MqttClient& client, TotalsBook& totals)
+    : m_config(config), m_client(client), m_totals(totals) {}
 
 void StatePublisher::Add(const ModuleDriver& module) {
     if (module.Index() >= m_published.size()) {
         m_published.resize(module.Index() + 1);
     }
-    m_published[module.Index()] =
-        Published{&module, ModuleTopics(m_config.broker.prefix, module.Settings().name), {}};
+    m_published[module.Index()] = Published{
+        &module, ModuleTopics(m_config.broker.prefix, module.Settings().name), {}, {}, {}};
 }
 
 void StatePublisher::Remove(const ModuleDriver& module, bool clear) {
@@ -25,6 +31,7 @@ void StatePublisher::Remove(const ModuleDriver& module, bool clear) {
         for (int channel = zr715::kFirstChannel; channel <= zr715::kLastChannel; ++channel) {
             retained.push_back(topics.Input(channel));
             retained.push_back(topics.Counter(channel));
+            retained.push_back(topics.Total(channel));
         }
         for (std::string& topic : retained) {
             if (m_client.Connected()) {
@@ -96,12 +103,16 @@ void StatePublisher::StatusChanged(const ModuleDriver& module) {
 }
 
 void StatePublisher::ReadingsChanged(const ModuleDriver& module) {
+    m_totals.Take(module.Index(), module.Readings());
     if (m_client.Connected()) {
         PublishReadings(Entry(module), false);
     }
 }
 
 void StatePublisher::CommandFinished(const ModuleDriver& module, const CommandOutcome& outcome) {
+    if (outcome.ok && outcome.command.kind == CommandKind::ResetCounter && outcome.reading) {
+        m_totals.Cleared(module.Index(), outcome.reading->channel);
+    }
     m_client.Publish(Entry(module).topics.Result(),
                      ResultJson(outcome, std::chrono::system_clock::now()), false);
 }
@@ -116,8 +127,8 @@ StatePublisher::Published& StatePublisher::Entry(const ModuleDriver& module) {
     return *m_published[module.Index()];
 }
 
-// Each input and counter whose value differs from what the broker holds (all known ones when
-// `all`), then the whole state. Nothing before the first answered poll.
+// Each input, counter and total whose value differs from what the broker holds (all known ones
+// when `all`), then the whole state. Nothing before the first answered poll.
 void StatePublisher::PublishReadings(Published& entry, bool all) {
     const ModuleReadings& readings = entry.module->Readings();
     if (readings.time == std::chrono::system_clock::time_point{}) {
@@ -135,8 +146,40 @@ void StatePublisher::PublishReadings(Published& entry, bool all) {
             m_client.Publish(entry.topics.Counter(channel), now.counter->text, true);
         }
     }
+    PublishTotals(entry, all);
     m_client.Publish(entry.topics.State(), StateJson(readings), true);
     entry.readings = readings;
+}
+
+// A total is known once its counter has been read, in this run or one before. A total changes
+// with its counter; sent as often, totals would add a third to what a plant of busy counters
+// sends, and a broker that falls behind then holds back every module's state. So changed totals
+// go at most every state interval (all of them after a broker connection), the same time that
+// the state file may lag behind; the first ones one interval after the module's first poll,
+// behind the burst of every module's first values. While the broker is behind they wait: they
+// are the least urgent, and each would push the states further back.
+void StatePublisher::PublishTotals(Published& entry, bool all) {
+    const auto now = std::chrono::steady_clock::now();
+    if (entry.totalsDue == std::chrono::steady_clock::time_point{}) {
+        entry.totalsDue = now + m_config.state.interval;
+    }
+    if (!all && (now < entry.totalsDue || m_client.Waiting().Size() > kBrokerBehind)) {
+        return;
+    }
+    bool published = false;
+    for (int channel = zr715::kFirstChannel; channel <= zr715::kLastChannel; ++channel) {
+        const CounterTotal& total = m_totals.Of(entry.module->Index(), channel);
+        std::optional<std::uint64_t>& held =
+            entry.totals[static_cast<std::size_t>(channel - zr715::kFirstChannel)];
+        if (total.last && (all || held != total.Value())) {
+            m_client.Publish(entry.topics.Total(channel), std::to_string(total.Value()), true);
+            held = total.Value();
+            published = true;
+        }
+    }
+    if (published) {
+        entry.totalsDue = now + m_config.state.interval;
+    }
 }
 
 }  // namespace zr715bridge

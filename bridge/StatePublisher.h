@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,15 +13,17 @@
 #include "bridge/ModuleListener.h"
 #include "bridge/MqttClient.h"
 #include "bridge/TopicNames.h"
+#include "bridge/TotalsBook.h"
 
 namespace zr715bridge {
 
 // Puts what the modules report on the broker: status, each input and counter when it changes,
-// the whole state after each poll, and command results. Remembers what the broker was given,
-// so that only changes go out, and everything again after a reconnect.
+// counter totals when they changed but at most every state interval, the whole state after each
+// poll, and command results. Keeps `totals` up to date, broker or not. Remembers what the broker
+// was given, so that only changes go out, and everything again after a reconnect.
 class StatePublisher : public ModuleListener {
   public:
-    StatePublisher(const BridgeConfig& config, MqttClient& client);
+    StatePublisher(const BridgeConfig& config, MqttClient& client, TotalsBook& totals);
 
     // A module joins at its index, which a removed one may have had.
     void Add(const ModuleDriver& module);
@@ -46,15 +50,19 @@ class StatePublisher : public ModuleListener {
         const ModuleDriver* module;
         ModuleTopics topics;
         ModuleReadings readings;  // what the broker holds
+        std::array<std::optional<std::uint64_t>, zr715::kChannelCount> totals;  // likewise
+        std::chrono::steady_clock::time_point totalsDue{};  // when changed totals may go again
     };
 
     Published& Entry(const ModuleDriver& module);
     void PublishEntry(Published& entry, const std::string& bridgeStatus);
     void PublishRetained(const std::vector<RetainedMessage>& messages);
     void PublishReadings(Published& entry, bool all);
+    void PublishTotals(Published& entry, bool all);
 
     const BridgeConfig& m_config;
     MqttClient& m_client;
+    TotalsBook& m_totals;
     std::vector<std::optional<Published>> m_published;  // by module index; empty: none there
     std::vector<std::string> m_toClear;  // topics of removed modules the broker may still hold
 };

@@ -35,6 +35,10 @@ std::string ModuleTopics::Counter(int channel) const {
     return m_base + "counter/" + std::to_string(channel);
 }
 
+std::string ModuleTopics::Total(int channel) const {
+    return m_base + "total/" + std::to_string(channel);
+}
+
 std::string ModuleTopics::OutputSet(int channel) const {
     return m_base + "output/" + std::to_string(channel) + "/set";
 }

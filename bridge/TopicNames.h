@@ -20,6 +20,7 @@ class ModuleTopics {
     std::string Result() const { return m_base + "result"; }
     std::string Input(int channel) const;
     std::string Counter(int channel) const;
+    std::string Total(int channel) const;
     std::string OutputSet(int channel) const;
     std::string CounterReset(int channel) const;
     // The subscriptions that bring this module's commands.

@@ -4,6 +4,7 @@
 
 #include <signal.h>
 
+#include <cstdlib>
 #include <iostream>
 
 #include "QuorvelVersion.h"
@@ -18,6 +19,21 @@ constexpr int kExitBadConfiguration = 2;
 // Sockets the bridge holds besides one per module: the broker, epoll, signals, the standard
 // streams and the library's own.
 constexpr std::size_t kOtherDescriptors = 16;
+// What systemd sets when the unit has StateDirectory=; more than one folder come separated by ':'.
+constexpr char kStateDirectoryVariable[] = "STATE_DIRECTORY";
+
+// --state-dir, else the service's state folder, else none.
+std::optional<std::filesystem::path> StateDirectory(const std::string& given) {
+    if (!given.empty()) {
+        return given;
+    }
+    const char* variable = std::getenv(kStateDirectoryVariable);
+    if (variable == nullptr || *variable == '\0') {
+        return std::nullopt;
+    }
+    const std::string folders(variable);
+    return folders.substr(0, folders.find(':'));
+}
 
 }  // namespace
 
@@ -29,6 +45,10 @@ int main(int argc, char** argv) {
     app.add_option("--config", configPath, "the configuration file (TOML)")
         ->type_name("FILE")
         ->required();
+    std::string stateDirectory;
+    app.add_option("--state-dir", stateDirectory,
+                   "where the counter totals are kept (default $STATE_DIRECTORY, else nowhere)")
+        ->type_name("DIR");
     app.set_version_flag("--version", std::string("zr715-bridge ") + quorvel::kVersion);
     app.footer(
         "SIGHUP reads the file again for its modules. Exit status: 0 after SIGINT or SIGTERM, 1 "
@@ -47,6 +67,7 @@ int main(int argc, char** argv) {
         std::cerr << "zr715-bridge: " << loaded.error << '\n';
         return kExitBadConfiguration;
     }
+    loaded.config->state.directory = StateDirectory(stateDirectory);
     const std::size_t needed = loaded.config->modules.size() + kOtherDescriptors;
     const std::size_t allowed = platform::RaiseDescriptorLimit();
     if (allowed < needed) {

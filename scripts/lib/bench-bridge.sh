@@ -117,7 +117,8 @@ mosquitto_sub -p "$broker_port" -t 'zr715/+/state' -F '%U %t %p' > "$work/states
 pids+=($!)
 sleep 0.5
 
-"$BUILD/bridge/zr715-bridge" --config "$work/bridge.toml" 2> "$work/bridge.log" &
+# With a state folder, as under systemd: the counter totals are written as they change.
+"$BUILD/bridge/zr715-bridge" --config "$work/bridge.toml" --state-dir "$work" 2> "$work/bridge.log" &
 bridge=$!
 pids+=("$bridge")
 

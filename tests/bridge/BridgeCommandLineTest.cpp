@@ -126,6 +126,12 @@ const BadFile kBadFiles[] = {
      "[[module]]\nname = \"b\"\naddress = \"127.0.0.1\"\npassword_env = \"HOME\"\n"
      "[module.channels]\n3 = \"Press cycles\"\n9 = \"Oven\"\n",
      17, "module.channels.9: unknown key"},
+    {"StateIntervalZero", "[bridge]\nstate_interval_s = 0\n", 12,
+     "bridge.state_interval_s: must be a whole number from 1 to 86400"},
+    {"StateIntervalAsText", "[bridge]\nstate_interval_s = \"10\"\n", 12,
+     "bridge.state_interval_s: must be a whole number"},
+    {"UnknownBridgeKey", "[bridge]\nstate_dir = \"/var/lib\"\n", 12,
+     "bridge.state_dir: unknown key"},
     {"ChannelNameWithLineBreak",
      "[[module]]\nname = \"b\"\naddress = \"127.0.0.1\"\npassword_env = \"HOME\"\n"
      "[module.channels]\n3 = \"Press\\ncycles\"\n",

@@ -30,10 +30,12 @@ std::string BridgeFixture::ModuleSections() const {
     return sections;
 }
 
-void BridgeFixture::StartBridge(const std::string& config) {
+void BridgeFixture::StartBridge(const std::string& config,
+                                const std::vector<std::string>& arguments) {
     const std::string path = m_directory.Write("bridge.toml", config).string();
-    m_bridge = std::make_unique<SpawnedProcess>(
-        std::vector<std::string>{ZR715_BRIDGE_PATH, "--config", path});
+    std::vector<std::string> command{ZR715_BRIDGE_PATH, "--config", path};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    m_bridge = std::make_unique<SpawnedProcess>(command);
     ASSERT_TRUE(m_bridge->Started());
 }
 

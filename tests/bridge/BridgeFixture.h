@@ -30,7 +30,8 @@ class BridgeFixture : public ::testing::Test {
     std::string BrokerSection(const std::string& extra = "") const;
     // One [[module]] per started module, named module-1, module-2 ...
     std::string ModuleSections() const;
-    void StartBridge(const std::string& config);
+    // Writes `config` and starts the bridge with it, and `arguments` after --config.
+    void StartBridge(const std::string& config, const std::vector<std::string>& arguments = {});
     // Watches everything under the prefix on the broker's plain listener.
     std::unique_ptr<TopicWatcher> Watch(
         const std::string& filter = "zr715/#",

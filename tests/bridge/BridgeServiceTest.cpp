@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The hardened unit still lets the bridge work: every system call the bridge makes, through TLS
-// with a client certificate, discovery, polls, a command and a clean stop, passes the unit's
-// system call filter.
+// with a client certificate, discovery, polls, a command, a clean stop and the state file it
+// writes, passes the unit's system call filter.
 #include <signal.h>
 
 #include <filesystem>
@@ -9,35 +9,13 @@
 #include <thread>
 
 #include "BridgeFixture.h"
+#include "ChildProcess.h"
 #include "SystemCallFilter.h"
 #include "tests/support/FileText.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr auto kChildLimit = 5s;
-constexpr auto kLookAgain = 20ms;
-
-// The child of the process `parent` that runs `program` (strace's: the bridge it traces, not the
-// children it starts to try out what the kernel can do).
-pid_t ChildRunning(pid_t parent, const std::filesystem::path& program) {
-    const std::string task = std::to_string(parent);
-    const auto deadline = std::chrono::steady_clock::now() + kChildLimit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::ifstream children("/proc/" + task + "/task/" + task + "/children");
-        for (pid_t child; children >> child;) {
-            std::error_code error;
-            const std::filesystem::path runs =
-                std::filesystem::read_symlink("/proc/" + std::to_string(child) + "/exe", error);
-            if (!error && std::filesystem::equivalent(runs, program, error)) {
-                return child;
-            }
-        }
-        std::this_thread::sleep_for(kLookAgain);
-    }
-    return 0;
-}
 
 class BridgeServiceTest : public BridgeFixture {};
 
@@ -58,8 +36,11 @@ TEST_F(BridgeServiceTest, UnitsSystemCallFilterLetsThroughEverythingTheBridgeCal
                                       "\"\n\n[discovery]\nenabled = true\n\n" + ModuleSections())
             .string();
     const std::string trace = (m_directory.Path() / "trace").string();
-    SpawnedProcess strace(
-        {STRACE_PATH, "-f", "-qq", "-o", trace, ZR715_BRIDGE_PATH, "--config", config});
+    // With a state folder: the totals written at the stop pass the filter too.
+    const std::filesystem::path state = m_directory.Path() / "state";
+    std::filesystem::create_directory(state);
+    SpawnedProcess strace({STRACE_PATH, "-f", "-qq", "-o", trace, ZR715_BRIDGE_PATH, "--config",
+                           config, "--state-dir", state.string()});
     ASSERT_TRUE(strace.Started());
     const pid_t bridge = ChildRunning(strace.Pid(), ZR715_BRIDGE_PATH);
     ASSERT_NE(bridge, 0);
@@ -72,6 +53,7 @@ TEST_F(BridgeServiceTest, UnitsSystemCallFilterLetsThroughEverythingTheBridgeCal
     const ProcessOutcome outcome = strace.Finish();
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
     ASSERT_TRUE(watcher->WaitFor(BridgeStatusTopic(), "offline", kWait));
+    EXPECT_TRUE(std::filesystem::exists(state / "totals.json"));
 
     const std::set<std::string> made = SystemCallsMade(FileText(trace));
     EXPECT_TRUE(made.contains("epoll_wait")) << "no trace of the bridge";

@@ -31,6 +31,7 @@ TEST(ConfigFileTest, FullFileIsReadWithSecretsFromTheirSources) {
                        "\"\nprefix = \"plant/zr715\"\n\n"
                        "[discovery]\nenabled = true\nprefix = \"ha\"\n\n"
                        "[metrics]\nlisten = \"127.0.0.1:9715\"\n\n"
+                       "[bridge]\nstate_interval_s = 30\n\n"
                        "[[module]]\nname = \"press-3\"\naddress = \"127.0.0.1\"\nport = 6001\n"
                        "password_file = \"" +
                        modulePassword +
@@ -54,6 +55,8 @@ TEST(ConfigFileTest, FullFileIsReadWithSecretsFromTheirSources) {
     ASSERT_TRUE(config.metrics);
     EXPECT_EQ(config.metrics->address, "127.0.0.1");
     EXPECT_EQ(config.metrics->port, 9715);
+    EXPECT_EQ(config.state.interval, 30s);
+    EXPECT_FALSE(config.state.directory) << "only from the command line or the environment";
     ASSERT_EQ(config.modules.size(), 2u);
     EXPECT_EQ(config.modules[0].name, "press-3");
     EXPECT_EQ(config.modules[0].port, 6001);
@@ -95,6 +98,7 @@ TEST(ConfigFileTest, BrokerDefaultsWhenTheFileNamesOnlyModules) {
     EXPECT_FALSE(outcome.config->broker.caFile);
     EXPECT_FALSE(outcome.config->discovery.enabled);
     EXPECT_EQ(outcome.config->discovery.prefix, "homeassistant");
+    EXPECT_EQ(outcome.config->state.interval, 10s);
 }
 
 TEST(ConfigFileTest, PasswordWithCarriageReturnIsRefused) {

@@ -36,10 +36,10 @@ std::map<std::string, Json> Entries(const zr715bridge::BridgeConfig& config) {
     return entries;
 }
 
-TEST(DiscoveryTest, EachChannelHasInputCounterOutputAndResetButtonOnTheModulesDevice) {
+TEST(DiscoveryTest, EachChannelHasInputCounterTotalOutputAndResetButtonOnTheModulesDevice) {
     const zr715bridge::BridgeConfig config = Config();
     const std::map<std::string, Json> entries = Entries(config);
-    EXPECT_EQ(entries.size(), 32u);
+    EXPECT_EQ(entries.size(), 40u);
     const struct {
         std::string topic;
         const char* name;
@@ -52,6 +52,14 @@ TEST(DiscoveryTest, EachChannelHasInputCounterOutputAndResetButtonOnTheModulesDe
          "pulses"},
         {"ha/sensor/zr715_hall-a_press-3/counter_8/config", "Counter 8", "state_class",
          "total_increasing"},
+        {"ha/sensor/zr715_hall-a_press-3/total_2/config", "Total 2", "state_topic",
+         "plant/zr715/press-3/total/2"},
+        {"ha/sensor/zr715_hall-a_press-3/total_2/config", "Total 2", "unit_of_measurement",
+         "pulses"},
+        {"ha/sensor/zr715_hall-a_press-3/total_2/config", "Total 2", "state_class",
+         "total_increasing"},
+        {"ha/sensor/zr715_hall-a_press-3/total_3/config", "Press cycles total", "state_topic",
+         "plant/zr715/press-3/total/3"},
         {"ha/switch/zr715_hall-a_press-3/output_4/config", "Output 4", "command_topic",
          "plant/zr715/press-3/output/4/set"},
         {"ha/button/zr715_hall-a_press-3/reset_counter_5/config", "Reset counter 5",

@@ -38,4 +38,11 @@ TEST(TopicNamesTest, CommandTopicsAreRecognisedOnlyInTheirExactShape) {
     }
 }
 
+TEST(TopicNamesTest, ValueTopicsAreUnderTheModule) {
+    const zr715bridge::ModuleTopics topics("plant/a", "press-3");
+    EXPECT_EQ(topics.Counter(5), "plant/a/press-3/counter/5");
+    EXPECT_EQ(topics.Total(5), "plant/a/press-3/total/5");
+    EXPECT_EQ(topics.Input(8), "plant/a/press-3/input/8");
+}
+
 }  // namespace

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zr715bridge {
+
+// The name of the temporary file ReplaceFile writes `name` through.
+std::string TemporaryName(std::string_view name);
+
+// Replaces `directory`/`name` with `text` so that a crash or a power loss at any point leaves
+// either the old file whole or the new one: writes a temporary file in the same folder, syncs
+// it, renames it over the old one, then syncs the folder, which makes the rename last. A
+// temporary file left by a crash is simply written over. Readable by the owner alone. Returns
+// nullopt when done, else what failed.
+std::optional<std::string> ReplaceFile(const std::filesystem::path& directory,
+                                       std::string_view name, std::string_view text);
+
+}  // namespace zr715bridge

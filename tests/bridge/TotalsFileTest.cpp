@@ -1,0 +1,261 @@
+// SPDX-License-Identifier: MIT
+// The state file: its format, the atomic replacement, and what the bridge does with a file that
+// is not its own or was left half written by a crash.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "bridge/AtomicFile.h"
+#include "bridge/TotalsFormat.h"
+#include "bridge/TotalsStore.h"
+#include "tests/support/FileText.h"
+#include "tests/support/TemporaryDirectory.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using zr715bridge::CounterTotal;
+using zr715bridge::ModuleTotals;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::uint64_t kLargest = std::numeric_limits<std::uint64_t>::max();
+
+std::vector<zr715bridge::ModuleSettings> Modules(std::initializer_list<const char*> names) {
+    std::vector<zr715bridge::ModuleSettings> modules;
+    for (const char* name : names) {
+        modules.emplace_back().name = name;
+    }
+    return modules;
+}
+
+zr715bridge::ModuleReadings CounterReading(int channel, std::uint64_t value) {
+    zr715bridge::ModuleReadings readings;
+    readings.channels[static_cast<std::size_t>(channel - 1)].counter =
+        zr715::CounterReading{std::to_string(value), value};
+    return readings;
+}
+
+// The files in `directory`, by name.
+std::set<std::string> Names(const std::filesystem::path& directory) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+TEST(TotalsFormatTest, WrittenTotalsReadBackTheSameAndAsPlainJson) {
+    ModuleTotals press{"press-3", {}};
+    press.channels[0] = {120, 7};
+    press.channels[7] = {kLargest, kLargest};
+    const ModuleTotals idle{"idle_1", {}};
+    const std::string text = zr715bridge::TotalsText({press, idle});
+
+    const zr715bridge::ParsedTotals parsed = zr715bridge::ParseTotals(text);
+    ASSERT_TRUE(parsed.totals) << parsed.problem;
+    EXPECT_EQ(*parsed.totals, (std::vector<ModuleTotals>{press, idle}));
+    const nlohmann::json json = nlohmann::json::parse(text);
+    EXPECT_EQ(json["kind"], "zr715-bridge counter totals");
+    EXPECT_EQ(json["version"], 1);
+    EXPECT_EQ(json["modules"]["press-3"]["1"]["base"], 120);
+    EXPECT_EQ(json["modules"]["press-3"]["8"]["last"], kLargest);
+    EXPECT_FALSE(json["modules"]["press-3"].contains("2")) << "no reading yet, nothing to keep";
+    EXPECT_TRUE(json["modules"]["idle_1"].empty());
+}
+
+TEST(TotalsFormatTest, AnythingButOurOwnFileIsAProblemNeverAPartialResult) {
+    const std::string good = R"({"base":1,"last":2})";
+    const auto file = [](const std::string& modules) {
+        return R"({"kind":"zr715-bridge counter totals","version":1,"modules":{)" + modules + "}}";
+    };
+    const struct {
+        const char* name;
+        std::string text;
+    } kCases[] = {
+        {"empty", ""},
+        {"not JSON", "totals: 12"},
+        {"cut short", file(R"("m":{"1":)" + good).substr(0, 60)},
+        {"array", "[1,2,3]"},
+        {"other kind", R"({"kind":"other","version":1,"modules":{}})"},
+        {"no kind", R"({"version":1,"modules":{},"x":1})"},
+        {"newer version", R"({"kind":"zr715-bridge counter totals","version":2,"modules":{}})"},
+        {"version as text", R"({"kind":"zr715-bridge counter totals","version":"1","modules":{}})"},
+        {"modules as list", R"({"kind":"zr715-bridge counter totals","version":1,"modules":[]})"},
+        {"extra key", R"({"kind":"zr715-bridge counter totals","version":1,"modules":{},"x":0})"},
+        {"module as list", file(R"("m":[1])")},
+        {"channel 9", file(R"("m":{"9":)" + good + "}")},
+        {"channel 0", file(R"("m":{"0":)" + good + "}")},
+        {"channel word", file(R"("m":{"one":)" + good + "}")},
+        {"negative base", file(R"("m":{"1":{"base":-1,"last":2}})")},
+        {"fraction", file(R"("m":{"1":{"base":1.5,"last":2}})")},
+        {"base as text", file(R"("m":{"1":{"base":"1","last":2}})")},
+        {"last null", file(R"("m":{"1":{"base":1,"last":null}})")},
+        {"no last", file(R"("m":{"1":{"base":1}})")},
+        {"extra channel key", file(R"("m":{"1":{"base":1,"last":2,"x":3}})")},
+        {"beyond 64 bits", file(R"("m":{"1":{"base":18446744073709551616,"last":2}})")},
+        {"nested deep", file(R"("m":{"1":{"base":)" + std::string(100000, '[') +
+                             std::string(100000, ']') + R"(,"last":2}})")},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const zr715bridge::ParsedTotals parsed = zr715bridge::ParseTotals(c.text);
+        EXPECT_FALSE(parsed.totals);
+        EXPECT_FALSE(parsed.problem.empty());
+    }
+    EXPECT_TRUE(zr715bridge::ParseTotals(file(R"("m":{"1":)" + good + "}")).totals);
+}
+
+class TotalsStoreTest : public ::testing::Test {
+  protected:
+    static constexpr std::chrono::seconds kInterval{10};
+
+    zr715bridge::StateSettings Settings() const { return {m_directory.Path(), kInterval}; }
+    std::filesystem::path File() const { return m_directory.Path() / "totals.json"; }
+
+    // The totals the file holds now, as a fresh start reads them.
+    zr715bridge::TotalsBook Reloaded() const {
+        zr715bridge::TotalsBook book(m_modules);
+        zr715bridge::TotalsStore(Settings(), m_modules.size()).Load(book, Clock::now());
+        return book;
+    }
+
+    TemporaryDirectory m_directory;
+    const std::vector<zr715bridge::ModuleSettings> m_modules = Modules({"a", "b"});
+};
+
+TEST_F(TotalsStoreTest, WritesOnlyChangesAtMostEveryIntervalAndAlwaysAtTheStop) {
+    zr715bridge::TotalsBook book(m_modules);
+    zr715bridge::TotalsStore store(Settings(), m_modules.size());
+    const Clock::time_point start = Clock::now();
+    store.Load(book, start);
+    EXPECT_FALSE(store.NextWake(book)) << "nothing to write";
+
+    book.Take(1, CounterReading(3, 40));
+    EXPECT_EQ(store.NextWake(book), start + kInterval);
+    store.SaveIfDue(book, start + kInterval - 1ms);
+    EXPECT_FALSE(std::filesystem::exists(File())) << "written before the interval was over";
+    store.SaveIfDue(book, start + kInterval);
+    EXPECT_EQ(Reloaded().Of(1, 3), (CounterTotal{0, 40}));
+    EXPECT_FALSE(store.NextWake(book));
+
+    book.Take(1, CounterReading(3, 2));  // the module restarted
+    store.SaveIfDue(book, start + kInterval + 1s);
+    EXPECT_EQ(Reloaded().Of(1, 3), (CounterTotal{0, 40})) << "the interval holds";
+    store.Save(book, start + kInterval + 2s);
+    EXPECT_EQ(Reloaded().Of(1, 3), (CounterTotal{40, 2}));
+    EXPECT_EQ(Reloaded().Of(1, 3).Value(), 42u);
+    EXPECT_EQ(Names(m_directory.Path()), std::set<std::string>{"totals.json"});
+    struct stat status {};
+    ASSERT_EQ(stat(File().c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+}
+
+// A crash between the steps of a write leaves the temporary file, whole or not, and the file
+// before it: the next start reads the file before, the next write goes over the leftover.
+TEST_F(TotalsStoreTest, CrashDuringAWriteLeavesThePreviousTotals) {
+    zr715bridge::TotalsBook book(m_modules);
+    book.Take(0, CounterReading(1, 5));
+    ASSERT_EQ(zr715bridge::ReplaceFile(m_directory.Path(), "totals.json",
+                                       zr715bridge::TotalsText(book.All())),
+              std::nullopt);
+    book.Take(0, CounterReading(1, 9));
+    const std::string next = zr715bridge::TotalsText(book.All());
+    for (const std::size_t written : {std::size_t{0}, next.size() / 2, next.size()}) {
+        SCOPED_TRACE(written);
+        m_directory.Write("totals.json.new", next.substr(0, written));
+        EXPECT_EQ(Reloaded().Of(0, 1), (CounterTotal{0, 5}));
+    }
+    ASSERT_EQ(zr715bridge::ReplaceFile(m_directory.Path(), "totals.json", next), std::nullopt);
+    EXPECT_EQ(Reloaded().Of(0, 1), (CounterTotal{0, 9}));
+    EXPECT_EQ(Names(m_directory.Path()), std::set<std::string>{"totals.json"});
+}
+
+TEST_F(TotalsStoreTest, ForeignOrCorruptFileIsSetAsideAndTotalsStartAfresh) {
+    const struct {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+    } kCases[] = {
+        {"not JSON",
+         [](const auto& path) {
+             std::ofstream(path) << "\x7f"
+                                    "ELF\x01\x01";
+         }},
+        {"other kind",
+         [](const auto& path) { std::ofstream(path) << R"({"kind":"x","version":1})"; }},
+        {"huge",
+         [](const auto& path) {
+             std::ofstream{path};
+             std::filesystem::resize_file(path, 64 * 1024 * 1024);
+         }},
+        {"folder", [](const auto& path) { std::filesystem::create_directory(path); }},
+        {"fifo", [](const auto& path) { mkfifo(path.c_str(), 0600); }},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TemporaryDirectory directory;
+        const std::filesystem::path file = directory.Path() / "totals.json";
+        c.make(file);
+        zr715bridge::TotalsBook book(m_modules);
+        zr715bridge::TotalsStore store({directory.Path(), kInterval}, m_modules.size());
+        store.Load(book, Clock::now());
+        EXPECT_FALSE(book.Of(0, 1).last);
+        const std::set<std::string> names = Names(directory.Path());
+        ASSERT_EQ(names.size(), 1u);
+        EXPECT_TRUE(names.begin()->starts_with("totals.json.corrupt-")) << *names.begin();
+
+        book.Take(0, CounterReading(1, 3));
+        store.Save(book, Clock::now());
+        EXPECT_EQ(Names(directory.Path()).size(), 2u);
+        EXPECT_TRUE(zr715bridge::ParseTotals(FileText(file)).totals);
+    }
+}
+
+TEST_F(TotalsStoreTest, ModulesNoLongerServedAreDroppedOthersKeepTheirTotals) {
+    zr715bridge::TotalsBook before(Modules({"gone", "b"}));
+    before.Take(0, CounterReading(2, 11));
+    before.Take(1, CounterReading(2, 22));
+    m_directory.Write("totals.json", zr715bridge::TotalsText(before.All()));
+    const zr715bridge::TotalsBook after = Reloaded();
+    EXPECT_FALSE(after.Of(0, 2).last);
+    EXPECT_EQ(after.Of(1, 2), (CounterTotal{0, 22}));
+    EXPECT_EQ(after.All()[0].module, "a");
+}
+
+TEST_F(TotalsStoreTest, ModuleStartedAgainByAReloadKeepsItsTotalsOneTakenAwayIsNotSaved) {
+    zr715bridge::TotalsBook book(m_modules);
+    book.Take(0, CounterReading(4, 40));
+    book.Take(1, CounterReading(4, 7));
+    // "a" changed: it leaves and starts again elsewhere; "b" is taken away.
+    book.Leave(0);
+    book.Leave(1);
+    book.Join(1, "a");
+    book.ForgetLeft();
+    book.Join(2, "b");
+    EXPECT_EQ(book.Of(1, 4), (CounterTotal{0, 40}));
+    EXPECT_FALSE(book.Of(2, 4).last) << "a module added again starts afresh";
+
+    const std::string text = zr715bridge::TotalsText(book.All());
+    EXPECT_EQ(text.find("\"\":"), std::string::npos) << "a freed index is no module: " << text;
+    const zr715bridge::ParsedTotals parsed = zr715bridge::ParseTotals(text);
+    ASSERT_TRUE(parsed.totals) << parsed.problem;
+    EXPECT_EQ(parsed.totals->size(), 2u);
+}
+
+TEST(TotalsStoreWithoutFolderTest, KeepsNothingAndWantsNoTime) {
+    const auto modules = Modules({"a"});
+    zr715bridge::TotalsBook book(modules);
+    zr715bridge::TotalsStore store({std::nullopt, 10s}, modules.size());
+    store.Load(book, Clock::now());
+    book.Take(0, CounterReading(1, 3));
+    EXPECT_FALSE(store.NextWake(book));
+    store.Save(book, Clock::now());
+    EXPECT_EQ(book.Of(0, 1).Value(), 3u);
+}
+
+}  // namespace
