@@ -28,7 +28,7 @@ void ServedClient::Received(std::string_view bytes, TimePoint now) {
 std::optional<std::string> ServedClient::TakeLine() {
     std::optional<std::string> line = std::move(m_ready);
     m_ready.reset();
-    m_inFlight = line.has_value();
+    m_inFlight = m_inFlight || line.has_value();
     return line;
 }
 

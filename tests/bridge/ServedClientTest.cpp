@@ -38,6 +38,8 @@ class Conversation {
         m_received += Sent();
         while (const std::optional<std::string> line = m_client.TakeLine()) {
             m_passedOn.push_back(*line);
+            // The driver asks on every pass of its loop.
+            EXPECT_FALSE(m_client.TakeLine());
             m_now += delay;
             m_client.Answered({zr715::Reply::Status::Arrived, *line + "!"}, m_now);
             m_received += Sent();
