@@ -59,6 +59,11 @@ Bridge::Bridge(const BridgeConfig& config)
                                                            m_publisher, m_random, m_statistics));
         m_publisher.Add(*m_modules.back());
         m_byName.emplace(config.modules[index].name, index);
+        if (config.modules[index].serve) {
+            m_servers.emplace(index, std::make_unique<ModuleServer>(
+                                         *m_modules.back(), m_poller,
+                                         kServeTokens + index * ModuleServer::kTokenSlots));
+        }
     }
     SweepDiscovery();
 }
@@ -80,6 +85,12 @@ int Bridge::Run() {
     if (m_metrics && !m_metrics->Start(*m_config.metrics, m_poller, kMetricsToken, &error)) {
         Log(error);
         return 1;
+    }
+    for (const auto& [index, server] : m_servers) {
+        if (!server->Start(*m_config.modules[index].serve, &error)) {
+            Log(error);
+            return 1;
+        }
     }
     if (!m_client.Start(now, &error)) {
         Log(error);
@@ -109,6 +120,9 @@ void Bridge::RunOnce() {
     if (metrics) {
         wake = wake ? std::min(*wake, *metrics) : metrics;
     }
+    if (const std::optional<Clock::time_point> servers = ServersWake()) {
+        wake = wake ? std::min(*wake, *servers) : servers;
+    }
     const std::span<const epoll_event> events = m_poller.Wait(wake);
     m_lastPass = Clock::now();
     for (const epoll_event& event : events) {
@@ -118,6 +132,10 @@ void Bridge::RunOnce() {
             m_stopping = true;
         } else if (event.data.u64 == kMetricsToken) {
             m_metrics->Run();
+        } else if (event.data.u64 >= kServeTokens) {
+            const std::uint64_t served = event.data.u64 - kServeTokens;
+            m_servers.at(served / ModuleServer::kTokenSlots)
+                ->OnEvents(served % ModuleServer::kTokenSlots, event.events, Clock::now());
         } else {
             const std::size_t index = event.data.u64;
             m_modules[index]->OnSocketEvents(event.events, Clock::now());
@@ -132,12 +150,32 @@ void Bridge::RunOnce() {
     if (metrics && now >= *metrics) {
         m_metrics->Run();
     }
+    ServeClients();
     m_client.OnTimer(now);
     m_client.Flush();
 }
 
 void Bridge::Refresh(std::size_t module) {
     m_wakes.Set(module, m_modules[module]->NextWake());
+}
+
+std::optional<Clock::time_point> Bridge::ServersWake() const {
+    std::optional<Clock::time_point> wake;
+    for (const auto& [index, server] : m_servers) {
+        if (const std::optional<Clock::time_point> next = server->NextWake()) {
+            wake = wake ? std::min(*wake, *next) : next;
+        }
+    }
+    return wake;
+}
+
+// Replies that came in this pass go out, and clients' next lines go to their modules.
+void Bridge::ServeClients() {
+    const Clock::time_point now = Clock::now();
+    for (const auto& [index, server] : m_servers) {
+        server->Service(now);
+        Refresh(index);
+    }
 }
 
 void Bridge::BrokerConnected() {
