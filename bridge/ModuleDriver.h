@@ -91,14 +91,15 @@ class ModuleDriver {
     TimePoint m_nextPoll{};
     ModuleReadings m_readings;
     std::deque<ModuleCommand> m_commands;  // in the order the session runs them
-    LineRelay* m_relay = nullptr;
-    std::deque<std::uint64_t> m_relayed;  // tickets of relayed lines, in the order they run
-    std::string m_lineEnd = std::string(1, zr715::kLineEnd);
-    std::uint64_t m_strayLines = 0;  // of the connections before this one
-    std::string m_lastLineSent;      // what an unfit reply answered, for the log
+    std::uint64_t m_strayLines = 0;        // of the connections before this one
+    std::string m_lastLineSent;            // what an unfit reply answered, for the log
     ModuleFigures m_figures;
     TimePoint m_pollStartedAt{};
     bool m_attemptedBefore = false;  // a connection was tried already
+
+    LineRelay* m_relay = nullptr;
+    std::deque<std::uint64_t> m_relayed;  // tickets of relayed lines, in the order they run
+    std::string m_lineEnd = std::string(1, zr715::kLineEnd);
 };
 
 }  // namespace zr715bridge
