@@ -98,7 +98,7 @@ void ServedClient::OnLine(std::string line, bool overLong, TimePoint now) {
             break;
         }
         case Phase::LoggedIn:
-            if (overLong) {
+            if (overLong || line.size() > kServedCommandLimit) {
                 Say(kServedUnknownCommand);
             } else if (line == kServedQuit) {
                 m_phase = Phase::Closing;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "bridge/SecretSource.h"
+#include "link/ProtocolConstants.h"
 #include "link/Reply.h"
 
 namespace zr715bridge {
@@ -21,6 +22,9 @@ inline constexpr std::string_view kServedQuit = "quit";
 // The longest password the bridge takes, and far more than any command; a longer line is answered
 // as the module answers a line it cannot match, and only its first bytes are kept meanwhile.
 inline constexpr std::size_t kServedLineLimit = kLargestSecretFile;
+// A longer command is answered as the module answers a line it cannot match, without reaching the
+// module: no command is longer than the longest line the protocol carries.
+inline constexpr std::size_t kServedCommandLimit = zr715::kReplyTextLimit;
 // Received bytes held while a line is in flight (CR and LF included); past this the socket is
 // not read.
 inline constexpr std::size_t kServedInputRoom = 2 * (kServedLineLimit + 2);
