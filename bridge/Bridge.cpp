@@ -84,6 +84,12 @@ int Bridge::Run() {
         Log(error);
         return 1;
     }
+    for (const auto& [slot, server] : m_servers) {
+        if (!server->Start(*m_modules[slot]->Settings().serve, &error)) {
+            Log(error);
+            return 1;
+        }
+    }
     if (!m_client.Start(now, &error)) {
         Log(error);
         return 1;
@@ -115,6 +121,9 @@ void Bridge::RunOnce() {
     if (metrics) {
         wake = wake ? std::min(*wake, *metrics) : metrics;
     }
+    if (const std::optional<Clock::time_point> servers = ServersWake()) {
+        wake = wake ? std::min(*wake, *servers) : servers;
+    }
     const std::span<const epoll_event> events = m_poller.Wait(wake);
     m_lastPass = Clock::now();
     for (const epoll_event& event : events) {
@@ -124,6 +133,10 @@ void Bridge::RunOnce() {
             TakeSignals();
         } else if (event.data.u64 == kMetricsToken) {
             m_metrics->Run();
+        } else if (event.data.u64 >= kServeTokens) {
+            const std::uint64_t served = event.data.u64 - kServeTokens;
+            m_servers.at(served / ModuleServer::kTokenSlots)
+                ->OnEvents(served % ModuleServer::kTokenSlots, event.events, Clock::now());
         } else {
             const std::size_t index = event.data.u64;
             m_modules[index]->OnSocketEvents(event.events, Clock::now());
@@ -138,6 +151,7 @@ void Bridge::RunOnce() {
     if (metrics && now >= *metrics) {
         m_metrics->Run();
     }
+    ServeClients();
     if (m_reloadWanted && !m_stopping) {
         m_reloadWanted = false;
         Reload();
@@ -171,7 +185,18 @@ void Bridge::AddModule(const ModuleSettings& settings, bool running) {
     ModuleDriver& module = *m_modules[slot];
     m_publisher.Add(module);
     m_byName[settings.name] = slot;
+    if (settings.serve) {
+        m_servers.emplace(
+            slot, std::make_unique<ModuleServer>(module, m_poller,
+                                                 kServeTokens + slot * ModuleServer::kTokenSlots));
+    }
     if (running) {
+        std::string error;
+        if (settings.serve && !m_servers.at(slot)->Start(*settings.serve, &error)) {
+            // The module is polled all the same; only its other clients cannot reach it.
+            Log("module " + settings.name + ": " + error);
+            m_servers.erase(slot);
+        }
         m_totals.Join(slot, settings.name);
         module.Start(Clock::now());
         Refresh(slot);
@@ -188,6 +213,8 @@ void Bridge::RemoveModule(std::size_t slot, bool clear) {
     ModuleDriver& module = *m_modules[slot];
     module.Stop(Clock::now());
     m_strayLinesOfRemoved += module.StrayLines();
+    // After the module's goodbye, which its clients hear of; before the module it serves goes.
+    m_servers.erase(slot);
     m_publisher.Remove(module, clear);
     m_totals.Leave(slot);
     m_byName.erase(module.Settings().name);
@@ -246,6 +273,25 @@ void Bridge::Reload() {
 
 void Bridge::Refresh(std::size_t module) {
     m_wakes.Set(module, m_modules[module]->NextWake());
+}
+
+std::optional<Clock::time_point> Bridge::ServersWake() const {
+    std::optional<Clock::time_point> wake;
+    for (const auto& [index, server] : m_servers) {
+        if (const std::optional<Clock::time_point> next = server->NextWake()) {
+            wake = wake ? std::min(*wake, *next) : next;
+        }
+    }
+    return wake;
+}
+
+// Replies that came in this pass go out, and clients' next lines go to their modules.
+void Bridge::ServeClients() {
+    const Clock::time_point now = Clock::now();
+    for (const auto& [index, server] : m_servers) {
+        server->Service(now);
+        Refresh(index);
+    }
 }
 
 void Bridge::BrokerConnected() {

@@ -13,6 +13,7 @@
 #include "bridge/DiscoverySweep.h"
 #include "bridge/MetricsServer.h"
 #include "bridge/ModuleDriver.h"
+#include "bridge/ModuleServer.h"
 #include "bridge/MqttClient.h"
 #include "bridge/PollStatistics.h"
 #include "bridge/StatePublisher.h"
@@ -40,6 +41,8 @@ class Bridge : private MqttListener {
     static constexpr std::uint64_t kBrokerToken = std::numeric_limits<std::uint64_t>::max();
     static constexpr std::uint64_t kSignalToken = kBrokerToken - 1;
     static constexpr std::uint64_t kMetricsToken = kBrokerToken - 2;
+    // Served modules' sockets: from here up, ModuleServer::kTokenSlots per module, by index.
+    static constexpr std::uint64_t kServeTokens = std::uint64_t{1} << 62;
 
     void BrokerConnected() override;
     void MessageArrived(const ArrivedMessage& message) override;
@@ -62,6 +65,8 @@ class Bridge : private MqttListener {
     void SweepDiscovery();
     void Command(const ArrivedMessage& message);
     std::string MetricsPage() const;
+    std::optional<std::chrono::steady_clock::time_point> ServersWake() const;
+    void ServeClients();
 
     BridgeConfig m_config;  // its module list follows reloads, the rest stays as started
     const std::string m_configPath;
@@ -80,6 +85,8 @@ class Bridge : private MqttListener {
     std::unordered_map<std::string, std::size_t> m_byName;
     WakeQueue m_wakes;
     std::unique_ptr<MetricsServer> m_metrics;  // while [metrics] is configured
+    // By module index, for modules with `serve`; gone before the modules they serve.
+    std::unordered_map<std::size_t, std::unique_ptr<ModuleServer>> m_servers;
     int m_signals;
     bool m_stopping = false;
     bool m_reloadWanted = false;

@@ -53,6 +53,8 @@ struct ModuleSettings {
     std::chrono::milliseconds timeout = zr715::kReplyTimeLimit;
     // What the plant calls each channel, channel 1 first; for people, in Home Assistant.
     std::array<std::optional<std::string>, zr715::kChannelCount> channelNames;
+    // Where the module's own line protocol is served to its other clients; none unless set.
+    std::optional<ListenAddress> serve;
 
     bool operator==(const ModuleSettings&) const = default;
 };

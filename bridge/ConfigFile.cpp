@@ -8,6 +8,7 @@
 #include <limits>
 #include <set>
 #include <string_view>
+#include <utility>
 
 #include "bridge/ConfigReader.h"
 #include "bridge/NameRules.h"
@@ -29,7 +30,7 @@ constexpr std::array kDiscoveryKeys{"enabled"sv, "prefix"sv};
 constexpr std::array kMetricsKeys{"listen"sv};
 constexpr std::array kModuleKeys{"name"sv,          "address"sv,      "port"sv,
                                  "password_file"sv, "password_env"sv, "interval_ms"sv,
-                                 "timeout_ms"sv,    "channels"sv};
+                                 "timeout_ms"sv,    "channels"sv,     "serve"sv};
 constexpr std::array kChannelKeys{"1"sv, "2"sv, "3"sv, "4"sv, "5"sv, "6"sv, "7"sv, "8"sv};
 static_assert(kChannelKeys.size() == zr715::kChannelCount);
 
@@ -188,6 +189,13 @@ ModuleSettings ReadModule(const toml::table& table) {
         reader.Integer("timeout_ms", kShortestTimeoutMs, kLongestTimeoutMs)
             .value_or(module.timeout.count()));
     ReadChannelNames(reader, module);
+    if (const std::optional<std::string> serve = reader.Text("serve")) {
+        std::string problem;
+        module.serve = ParseListenAddress(*serve, &problem);
+        if (!module.serve) {
+            reader.Fail("serve", problem);
+        }
+    }
     return module;
 }
 
@@ -203,11 +211,18 @@ std::vector<ModuleSettings> ReadModules(const toml::table& top) {
     }
     std::vector<ModuleSettings> modules;
     std::set<std::string> names;
+    std::set<std::pair<std::string, std::uint16_t>> served;
     for (const toml::node& entry : *list) {
         modules.push_back(ReadModule(*entry.as_table()));
         if (!names.insert(modules.back().name).second) {
             throw ConfigFault{entry.as_table()->get("name")->source().begin.line, "module.name",
                               "duplicate module name \"" + modules.back().name + "\""};
+        }
+        const std::optional<ListenAddress>& serve = modules.back().serve;
+        if (serve && !served.emplace(serve->address, serve->port).second) {
+            throw ConfigFault{entry.as_table()->get("serve")->source().begin.line, "module.serve",
+                              "another module is served at " + serve->address + ":" +
+                                  std::to_string(serve->port)};
         }
     }
     return modules;

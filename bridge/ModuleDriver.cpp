@@ -118,6 +118,17 @@ void ModuleDriver::Command(ModuleCommand command, TimePoint now) {
     }
 }
 
+bool ModuleDriver::Relay(const std::string& line, std::uint64_t ticket, TimePoint now) {
+    if (!Ready() || m_relay == nullptr) {
+        return false;
+    }
+    m_session.Interject(zr715::Operation::SendLine(line), now);
+    m_relayed.push_back(ticket);
+    m_connection.Update(now);
+    Work(now);
+    return true;
+}
+
 void ModuleDriver::Stop(TimePoint now) {
     m_session.Leave(now);
     m_connection.Update(now);
@@ -192,6 +203,9 @@ void ModuleDriver::Handle(zr715::SessionEvent& event, TimePoint now) {
         case zr715::OperationKind::FullPoll:
             PollEnded(ended->operation, now);
             break;
+        case zr715::OperationKind::SendLine:
+            RelayDone(ended->operation, now);
+            break;
         default:
             CommandDone(ended->operation);
             break;
@@ -201,6 +215,7 @@ void ModuleDriver::Handle(zr715::SessionEvent& event, TimePoint now) {
 void ModuleDriver::LoggedIn(const zr715::Operation& login, TimePoint now) {
     switch (login.Login()) {
         case zr715::LoginOutcome::Accepted:
+            m_lineEnd = login.LoginAnswer().text.ends_with('\r') ? "\r\n" : "\n";
             m_nextPoll = now + RandomUpTo(m_settings.interval, m_random);
             break;
         case zr715::LoginOutcome::Refused:
@@ -281,6 +296,18 @@ void ModuleDriver::CommandDone(const zr715::Operation& operation) {
     m_listener.CommandFinished(*this, outcome);
 }
 
+void ModuleDriver::RelayDone(const zr715::Operation& operation, TimePoint now) {
+    if (m_relayed.empty()) {
+        return;
+    }
+    const std::uint64_t ticket = m_relayed.front();
+    m_relayed.pop_front();
+    m_figures.missingReplies += operation.MissingReplies();
+    if (m_relay != nullptr) {
+        m_relay->LineAnswered(ticket, operation.CommandReply(), now);
+    }
+}
+
 bool ModuleDriver::TakeReadings(const zr715::Operation& operation) {
     bool changed = false;
     for (const zr715::ChannelReading& reading : zr715::ReadingsOf(operation)) {
@@ -303,6 +330,10 @@ void ModuleDriver::Lose(TimePoint now, std::string_view reason) {
     while (!m_commands.empty()) {
         Answer(std::move(m_commands.front()), std::string(kOfflineError));
         m_commands.pop_front();
+    }
+    m_relayed.clear();
+    if (m_relay != nullptr) {
+        m_relay->ModuleLost();
     }
     SetOnline(false);
 }

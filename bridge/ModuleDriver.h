@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bridge/BridgeConfig.h"
+#include "bridge/LineRelay.h"
 #include "bridge/ModuleCommand.h"
 #include "bridge/ModuleFigures.h"
 #include "bridge/ModuleListener.h"
@@ -38,6 +39,16 @@ class ModuleDriver {
     void OnTimer(TimePoint now);
     // Queues a command; one that cannot run is answered at once.
     void Command(ModuleCommand command, TimePoint now);
+    // Where relayed lines are answered; set before the first Relay.
+    void SetLineRelay(LineRelay& relay) { m_relay = &relay; }
+    void ClearLineRelay() { m_relay = nullptr; }
+    // Passes a client's raw line to the module like a command, between polls; false when the
+    // module is not logged in. The reply goes to the line relay with `ticket`.
+    bool Relay(const std::string& line, std::uint64_t ticket, TimePoint now);
+    // Logged in: lines can be relayed.
+    bool Ready() const { return m_session.CurrentPhase() == zr715::Session::Phase::Ready; }
+    // How the module ends its lines, as its login answer showed.
+    const std::string& LineEnd() const { return m_lineEnd; }
     // Leaves the module: the quit line once logged in, if the socket takes it at once.
     void Stop(TimePoint now);
 
@@ -59,6 +70,7 @@ class ModuleDriver {
     void StartPoll(TimePoint now);
     void PollEnded(const zr715::Operation& poll, TimePoint now);
     void CommandDone(const zr715::Operation& operation);
+    void RelayDone(const zr715::Operation& operation, TimePoint now);
     bool TakeReadings(const zr715::Operation& operation);
     void Lose(TimePoint now, std::string_view reason);
     void SetOnline(bool online);
@@ -85,6 +97,10 @@ class ModuleDriver {
     ModuleFigures m_figures;
     TimePoint m_pollStartedAt{};
     bool m_attemptedBefore = false;  // a connection was tried already
+
+    LineRelay* m_relay = nullptr;
+    std::deque<std::uint64_t> m_relayed;  // tickets of relayed lines, in the order they run
+    std::string m_lineEnd = std::string(1, zr715::kLineEnd);
 };
 
 }  // namespace zr715bridge

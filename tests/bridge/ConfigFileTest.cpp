@@ -189,4 +189,49 @@ TEST(ConfigFileTest, ModuleAddressIsDottedDecimalOrAHostName) {
     }
 }
 
+// Nothing is served unless asked for, and only where the file names an address: no value binds to
+// every interface by leaving the address out.
+TEST(ConfigFileTest, ServeNamesAnAddressAndAPortOfItsOwn) {
+    TemporaryDirectory directory;
+    setenv("QUORVEL_TEST_MODULE_PASSWORD", "p", 1);
+    const std::string module =
+        "[[module]]\nname = \"m\"\naddress = \"127.0.0.1\"\n"
+        "password_env = \"QUORVEL_TEST_MODULE_PASSWORD\"\n";
+    struct Case {
+        std::string lines;  // after the first module's keys
+        std::string says;   // empty: taken
+    };
+    const Case kCases[] = {
+        {"", ""},
+        {"serve = \"127.0.0.1:7001\"\n", ""},
+        {"serve = \"0.0.0.0:7001\"\n", ""},
+        {"serve = \"7001\"\n", ":5: module.serve: must be an IPv4 address and a port"},
+        {"serve = \":7001\"\n", ":5: module.serve: \"\" is no IPv4 address"},
+        {"serve = \"localhost:7001\"\n", ":5: module.serve: \"localhost\" is no IPv4 address"},
+        {"serve = \"127.0.0.1:0\"\n", ":5: module.serve: the port must be a number"},
+        {"serve = 7001\n", ":5: module.serve: "},
+        {"serve = \"127.0.0.1:7001\"\n" + module.substr(0, module.find("name")) +
+             "name = \"n\"\naddress = \"127.0.0.1\"\n"
+             "password_env = \"QUORVEL_TEST_MODULE_PASSWORD\"\nserve = \"127.0.0.1:7001\"\n",
+         ":10: module.serve: another module is served at 127.0.0.1:7001"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.lines);
+        const std::string path = directory.Write("bridge.toml", module + c.lines).string();
+        const zr715bridge::ConfigOutcome outcome = zr715bridge::LoadConfigFile(path);
+        if (!c.says.empty()) {
+            EXPECT_FALSE(outcome.config);
+            EXPECT_EQ(outcome.error.rfind(path + c.says, 0), 0u) << outcome.error;
+            continue;
+        }
+        ASSERT_TRUE(outcome.config) << outcome.error;
+        const std::optional<zr715bridge::ListenAddress>& serve = outcome.config->modules[0].serve;
+        EXPECT_EQ(serve.has_value(), !c.lines.empty());
+        if (serve) {
+            EXPECT_EQ(serve->address + ":" + std::to_string(serve->port),
+                      c.lines.substr(9, c.lines.size() - 11));
+        }
+    }
+}
+
 }  // namespace

@@ -1,0 +1,214 @@
+// SPDX-License-Identifier: MIT
+#include "bridge/ModuleServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+namespace zr715bridge {
+namespace {
+
+// Connections waiting in the kernel for accept; the loop takes them at once anyway.
+constexpr int kBacklog = 4;
+// Connections taken per readiness event of the listening socket.
+constexpr int kAcceptsPerEvent = 8;
+
+std::string SocketError(const ListenAddress& where, std::string_view what) {
+    return "serve: cannot " + std::string(what) + " " + where.address + ":" +
+           std::to_string(where.port) + ": " + std::strerror(errno);
+}
+
+}  // namespace
+
+ModuleServer::ModuleServer(ModuleDriver& module, zr715::Poller& poller, std::uint64_t tokenBase)
+    : m_module(module), m_poller(poller), m_tokenBase(tokenBase) {
+    m_module.SetLineRelay(*this);
+}
+
+ModuleServer::~ModuleServer() {
+    m_module.ClearLineRelay();
+    for (Client& client : m_clients) {
+        Release(client);
+    }
+    if (m_listener >= 0) {
+        close(m_listener);
+    }
+}
+
+bool ModuleServer::Start(const ListenAddress& where, std::string* error) {
+    m_listener = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (m_listener < 0) {
+        *error = SocketError(where, "open a socket for");
+        return false;
+    }
+    // A restarted bridge listens again at once, past connections of its last run in TIME_WAIT.
+    const int on = 1;
+    setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(where.port);
+    inet_pton(AF_INET, where.address.c_str(), &address.sin_addr);
+    if (bind(m_listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        *error = SocketError(where, "listen on");
+        return false;
+    }
+    if (listen(m_listener, kBacklog) != 0) {
+        *error = SocketError(where, "listen on");
+        return false;
+    }
+    m_poller.Watch(m_listener, m_tokenBase, EPOLLIN);
+    return true;
+}
+
+void ModuleServer::OnEvents(std::uint64_t slot, std::uint32_t events, TimePoint now) {
+    if (slot == 0) {
+        Accept(now);
+        return;
+    }
+    Client& client = m_clients.at(slot - 1);
+    if (client.socket < 0) {
+        return;
+    }
+    if ((events & (EPOLLIN | EPOLLHUP | EPOLLERR)) != 0) {
+        Read(client, now);
+    }
+}
+
+// A client beyond the limit, or one that comes while the module is not logged in, is closed at
+// once: what a module that cannot take it does too.
+void ModuleServer::Accept(TimePoint now) {
+    for (int accepts = 0; accepts < kAcceptsPerEvent; ++accepts) {
+        const int socket = accept4(m_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (socket < 0) {
+            return;
+        }
+        const auto free = std::find_if(m_clients.begin(), m_clients.end(),
+                                       [](const Client& client) { return client.socket < 0; });
+        if (free == m_clients.end() || !m_module.Ready()) {
+            close(socket);
+            continue;
+        }
+        free->socket = socket;
+        free->ticket = m_nextTicket++;
+        free->watched = kNotWatched;
+        free->conversation.emplace(m_module.Settings().password, m_module.LineEnd(), now);
+        Serve(*free, now);
+    }
+}
+
+void ModuleServer::Read(Client& client, TimePoint now) {
+    std::array<char, kServedInputRoom> buffer;
+    const std::size_t room = client.conversation->Room();
+    if (room == 0) {
+        // Not read, so only a hang-up or an error brought us here.
+        Release(client);
+        return;
+    }
+    const ssize_t count = recv(client.socket, buffer.data(), room, MSG_DONTWAIT);
+    if (count > 0) {
+        client.conversation->Received(std::string_view(buffer.data(), count), now);
+    } else if (count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+        Release(client);
+    }
+}
+
+void ModuleServer::Service(TimePoint now) {
+    for (Client& client : m_clients) {
+        if (client.socket >= 0) {
+            Serve(client, now);
+        }
+    }
+}
+
+void ModuleServer::Serve(Client& client, TimePoint now) {
+    ServedClient& conversation = *client.conversation;
+    conversation.Tick(now);
+    if (!Write(client, now)) {
+        Release(client);
+        return;
+    }
+    if (const std::optional<std::string> line = conversation.TakeLine()) {
+        if (!m_module.Relay(*line, client.ticket, now)) {
+            conversation.ModuleGone();
+        }
+    }
+    if (client.socket >= 0 && conversation.Finished()) {
+        Release(client);
+        return;
+    }
+    if (client.socket >= 0) {
+        Watch(client, static_cast<std::size_t>(&client - m_clients.data()));
+    }
+}
+
+// Sends what the socket takes now; false when the client is gone.
+bool ModuleServer::Write(Client& client, TimePoint now) {
+    ServedClient& conversation = *client.conversation;
+    while (!conversation.Outgoing().empty()) {
+        const std::string_view bytes = conversation.Outgoing();
+        const ssize_t sent =
+            send(client.socket, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (sent < 0) {
+            return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+        }
+        conversation.Wrote(static_cast<std::size_t>(sent), now);
+    }
+    return true;
+}
+
+void ModuleServer::Watch(Client& client, std::size_t index) {
+    std::uint32_t events = 0;
+    if (client.conversation->Room() > 0) {
+        events |= EPOLLIN;
+    }
+    if (!client.conversation->Outgoing().empty()) {
+        events |= EPOLLOUT;
+    }
+    if (events != client.watched) {
+        m_poller.Watch(client.socket, m_tokenBase + 1 + index, events);
+        client.watched = events;
+    }
+}
+
+void ModuleServer::Release(Client& client) {
+    if (client.socket >= 0) {
+        close(client.socket);
+    }
+    client.socket = -1;
+    client.conversation.reset();
+}
+
+std::optional<ModuleServer::TimePoint> ModuleServer::NextWake() const {
+    std::optional<TimePoint> wake;
+    for (const Client& client : m_clients) {
+        if (client.socket >= 0) {
+            const TimePoint deadline = client.conversation->Deadline();
+            wake = wake ? std::min(*wake, deadline) : deadline;
+        }
+    }
+    return wake;
+}
+
+void ModuleServer::LineAnswered(std::uint64_t ticket, const zr715::Reply& reply, TimePoint now) {
+    for (Client& client : m_clients) {
+        if (client.socket >= 0 && client.ticket == ticket) {
+            client.conversation->Answered(reply, now);
+        }
+    }
+}
+
+void ModuleServer::ModuleLost() {
+    for (Client& client : m_clients) {
+        if (client.socket >= 0) {
+            client.conversation->ModuleGone();
+        }
+    }
+}
+
+}  // namespace zr715bridge

@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: MIT
+#include "bridge/ServedClient.h"
+
+#include "link/ProtocolConstants.h"
+
+namespace zr715bridge {
+
+ServedClient::ServedClient(std::string password, std::string lineEnd, TimePoint now)
+    : m_password(std::move(password)),
+      m_lineEnd(std::move(lineEnd)),
+      m_idleUntil(now + kServedLoginTime) {
+    Say(kServedGreeting);
+}
+
+void ServedClient::Received(std::string_view bytes, TimePoint now) {
+    if (m_phase == Phase::Closing) {
+        return;
+    }
+    m_input.append(bytes.substr(0, Room()));
+    const bool refusedBefore = m_phase == Phase::Refused;
+    Process(now);
+    // A refused client stays only as long as the login time: nothing it sends counts.
+    if (!refusedBefore) {
+        m_idleUntil = now + (m_phase == Phase::LoggedIn ? kServedIdleTime : kServedLoginTime);
+    }
+}
+
+std::optional<std::string> ServedClient::TakeLine() {
+    std::optional<std::string> line = std::move(m_ready);
+    m_ready.reset();
+    m_inFlight = m_inFlight || line.has_value();
+    return line;
+}
+
+void ServedClient::Answered(const zr715::Reply& reply, TimePoint now) {
+    if (!m_inFlight) {
+        return;
+    }
+    m_inFlight = false;
+    // The text keeps the CR of a module that ends its lines with CR LF: the client gets the line
+    // as the module sent it.
+    if (m_phase == Phase::LoggedIn && reply.Arrived() && now - m_lineCame <= kServedReplyLimit) {
+        m_output += reply.text;
+        m_output += zr715::kLineEnd;
+    }
+    Process(now);
+}
+
+void ServedClient::ModuleGone() {
+    m_phase = Phase::Closing;
+}
+
+void ServedClient::Tick(TimePoint now) {
+    if (now >= m_idleUntil) {
+        m_phase = Phase::Closing;
+    }
+}
+
+void ServedClient::Wrote(std::size_t count, TimePoint now) {
+    m_output.erase(0, count);
+    Process(now);
+}
+
+std::size_t ServedClient::Room() const {
+    return m_phase == Phase::Closing ? 0 : kServedInputRoom - m_input.size();
+}
+
+// Takes whole lines one at a time, each once the answer to the one before has gone out: the
+// client's lines reach the module in order and never more than one at once.
+void ServedClient::Process(TimePoint now) {
+    while (m_phase != Phase::Closing && !m_inFlight && !m_ready && m_output.empty()) {
+        const std::size_t lineFeed = m_input.find(zr715::kLineEnd);
+        if (lineFeed == std::string::npos) {
+            // Room for the longest line and its CR; past that the line is only counted as long.
+            if (m_input.size() > kServedLineLimit + 1) {
+                m_discarding = true;
+                m_input.clear();
+            }
+            return;
+        }
+        std::string line = m_input.substr(0, lineFeed);
+        m_input.erase(0, lineFeed + 1);
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        const bool overLong = m_discarding || line.size() > kServedLineLimit;
+        m_discarding = false;
+        OnLine(std::move(line), overLong, now);
+    }
+}
+
+void ServedClient::OnLine(std::string line, bool overLong, TimePoint now) {
+    switch (m_phase) {
+        case Phase::AwaitingPassword: {
+            const bool accepted = !overLong && PasswordMatches(line);
+            m_phase = accepted ? Phase::LoggedIn : Phase::Refused;
+            Say(accepted ? kServedLoginAccepted : kServedLoginRefused);
+            break;
+        }
+        case Phase::LoggedIn:
+            if (overLong || line.size() > kServedCommandLimit) {
+                Say(kServedUnknownCommand);
+            } else if (line == kServedQuit) {
+                m_phase = Phase::Closing;
+            } else {
+                m_ready = std::move(line);
+                m_lineCame = now;
+            }
+            break;
+        case Phase::Refused:
+        case Phase::Closing:
+            break;
+    }
+}
+
+void ServedClient::Say(std::string_view text) {
+    m_output += text;
+    m_output += m_lineEnd;
+}
+
+// Every byte of the line is compared whatever the outcome, so the time taken does not tell how
+// much of a guess was right.
+bool ServedClient::PasswordMatches(std::string_view line) const {
+    unsigned difference = line.size() == m_password.size() ? 0u : 1u;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char expected = m_password.empty() ? '\0' : m_password[i % m_password.size()];
+        difference |= static_cast<unsigned char>(line[i] ^ expected);
+    }
+    return difference == 0;
+}
+
+}  // namespace zr715bridge

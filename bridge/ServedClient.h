@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "bridge/SecretSource.h"
+#include "link/ProtocolConstants.h"
+#include "link/Reply.h"
+
+namespace zr715bridge {
+
+// What the module says of its own; a client of the bridge hears the same.
+inline constexpr std::string_view kServedGreeting = "ZR715 ready";
+inline constexpr std::string_view kServedLoginAccepted = "OK";
+inline constexpr std::string_view kServedLoginRefused = "ERROR password";
+inline constexpr std::string_view kServedUnknownCommand = "ERROR unknown command";
+inline constexpr std::string_view kServedQuit = "quit";
+// The longest password the bridge takes, and far more than any command; a longer line is answered
+// as the module answers a line it cannot match, and only its first bytes are kept meanwhile.
+inline constexpr std::size_t kServedLineLimit = kLargestSecretFile;
+// A longer command is answered as the module answers a line it cannot match, without reaching the
+// module: no command is longer than the longest line the protocol carries.
+inline constexpr std::size_t kServedCommandLimit = zr715::kReplyTextLimit;
+// Received bytes held while a line is in flight (CR and LF included); past this the socket is
+// not read.
+inline constexpr std::size_t kServedInputRoom = 2 * (kServedLineLimit + 2);
+// A reply later than this after its line came is not given: a client of the module has given
+// up on it by then, and would take it for the answer to its next line.
+inline constexpr std::chrono::milliseconds kServedReplyLimit{1000};
+inline constexpr std::chrono::seconds kServedLoginTime{60};
+inline constexpr std::chrono::seconds kServedIdleTime{300};
+
+// One client of the bridge's listener for a module, without any I/O: it is greeted, gives the
+// module's password, then each of its lines goes to the module one at a time and the module's
+// reply comes back. Bytes and time in; bytes out, the line to pass on, and the next deadline.
+class ServedClient {
+  public:
+    using Clock = std::chrono::steady_clock;
+    using TimePoint = Clock::time_point;
+
+    // Queues the greeting. `lineEnd` ends every line the bridge says itself.
+    ServedClient(std::string password, std::string lineEnd, TimePoint now);
+
+    // At most Room() bytes.
+    void Received(std::string_view bytes, TimePoint now);
+    // The line to pass to the module now, once; then nothing until Answered.
+    std::optional<std::string> TakeLine();
+    // The module's reply to the line taken last, as it came (missing: nothing is said).
+    void Answered(const zr715::Reply& reply, TimePoint now);
+    // The module connection is gone: the client is let go after what is due has gone out.
+    void ModuleGone();
+    void Tick(TimePoint now);
+
+    std::string_view Outgoing() const { return m_output; }
+    void Wrote(std::size_t count, TimePoint now);
+    // How many bytes may be received now; the socket is not read while this is 0.
+    std::size_t Room() const;
+    // Closing, and nothing is left to send: the socket can go.
+    bool Finished() const { return m_phase == Phase::Closing && m_output.empty(); }
+    TimePoint Deadline() const { return m_idleUntil; }
+
+  private:
+    enum class Phase { AwaitingPassword, Refused, LoggedIn, Closing };
+
+    void Process(TimePoint now);
+    void OnLine(std::string line, bool overLong, TimePoint now);
+    void Say(std::string_view text);
+    bool PasswordMatches(std::string_view line) const;
+
+    const std::string m_password;
+    const std::string m_lineEnd;
+    Phase m_phase = Phase::AwaitingPassword;
+    std::string m_input;
+    bool m_discarding = false;  // the line under way is over the limit: the rest is dropped
+    std::string m_output;
+    std::optional<std::string> m_ready;  // a command line to pass on
+    bool m_inFlight = false;
+    TimePoint m_lineCame{};
+    TimePoint m_idleUntil;
+};
+
+}  // namespace zr715bridge
