@@ -115,19 +115,26 @@ struct SpawnedProcess::System {
     // terminal), also once that has ended and the pipe has stayed empty for a while: the console
     // host Wine starts for the program's console inherits the program's ends of its pipes, and
     // lives on while a keeper holds that console. An anonymous pipe has nothing to wait on, so
-    // then this looks every 10 ms while it is empty.
+    // then this looks every 10 ms while it is empty. What the program wrote last may still be on
+    // its way through the console host when it has ended, later on a busy machine: the pipe must
+    // stay empty for half a second after the end.
     void Read(HANDLE pipe, HANDLE process, std::string System::*text) {
-        constexpr int kEmptyLooksAtTheEnd = 20;
+        constexpr int kEmptyLooksAtTheEnd = 50;
+        constexpr DWORD kLookMs = 10;
         std::array<char, 4096> chunk;
         for (int emptyAtTheEnd = 0; emptyAtTheEnd < kEmptyLooksAtTheEnd;) {
             DWORD waiting = 0;
             const bool peeked =
                 process != nullptr && PeekNamedPipe(pipe, nullptr, 0, nullptr, &waiting, nullptr);
             if (peeked && waiting == 0) {
-                const bool ended = WaitForSingleObject(process, 10) != WAIT_TIMEOUT;
-                emptyAtTheEnd += ended ? 1 : 0;
+                // An ended process's wait returns at once: the look then waits its time here.
+                if (WaitForSingleObject(process, kLookMs) != WAIT_TIMEOUT) {
+                    ++emptyAtTheEnd;
+                    Sleep(kLookMs);
+                }
                 continue;
             }
+            emptyAtTheEnd = 0;
             const DWORD size = peeked ? std::min<DWORD>(waiting, static_cast<DWORD>(chunk.size()))
                                       : static_cast<DWORD>(chunk.size());
             DWORD got = 0;
