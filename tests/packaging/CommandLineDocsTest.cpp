@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <fstream>
 #include <regex>
 #include <set>
@@ -208,6 +210,10 @@ TEST(CompletionTest, OffersTheArgumentsOfEachPlace) {
     const std::string config = folder.Write("plant.toml", "").string();
     EXPECT_EQ(Completions(kBridge, {"--config", config.substr(0, config.size() - 5)}),
               Words{config});
+    // A folder only: the state file goes into it.
+    const std::string state = (folder.Path() / "state").string();
+    std::filesystem::create_directory(state);
+    EXPECT_EQ(Completions(kBridge, {"--state-dir", folder.Path().string() + "/"}), Words{state});
 }
 
 }  // namespace
