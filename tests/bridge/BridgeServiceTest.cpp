@@ -39,8 +39,12 @@ TEST_F(BridgeServiceTest, UnitsSystemCallFilterLetsThroughEverythingTheBridgeCal
     // With a state folder: the totals written at the stop pass the filter too.
     const std::filesystem::path state = m_directory.Path() / "state";
     std::filesystem::create_directory(state);
-    SpawnedProcess strace({STRACE_PATH, "-f", "-qq", "-o", trace, ZR715_BRIDGE_PATH, "--config",
-                           config, "--state-dir", state.string()});
+    SpawnOptions traced;
+    traced.arguments = {STRACE_PATH,       "-f",       "-qq",  "-o",          trace,
+                        ZR715_BRIDGE_PATH, "--config", config, "--state-dir", state.string()};
+    // A sanitized build's leak check cannot run under ptrace and would fail the exit.
+    traced.environment = {"ASAN_OPTIONS=detect_leaks=0"};
+    SpawnedProcess strace(traced);
     ASSERT_TRUE(strace.Started());
     const pid_t bridge = ChildRunning(strace.Pid(), ZR715_BRIDGE_PATH);
     ASSERT_NE(bridge, 0);
