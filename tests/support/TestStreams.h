@@ -15,7 +15,14 @@ class StreamEnd {
     explicit StreamEnd(StreamHandle handle) : m_handle(handle) {}
     ~StreamEnd() { Close(); }
     StreamEnd(StreamEnd&& other) noexcept : m_handle(other.m_handle) { other.m_handle = kNoStream; }
-    StreamEnd& operator=(StreamEnd&& other) noexcept;
+    StreamEnd& operator=(StreamEnd&& other) noexcept {
+        if (this != &other) {
+            Close();
+            m_handle = other.m_handle;
+            other.m_handle = kNoStream;
+        }
+        return *this;
+    }
     StreamEnd(const StreamEnd&) = delete;
     StreamEnd& operator=(const StreamEnd&) = delete;
 

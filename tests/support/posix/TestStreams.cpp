@@ -6,15 +6,6 @@
 
 #include <string>
 
-StreamEnd& StreamEnd::operator=(StreamEnd&& other) noexcept {
-    if (this != &other) {
-        Close();
-        m_handle = other.m_handle;
-        other.m_handle = kNoStream;
-    }
-    return *this;
-}
-
 void StreamEnd::Close() {
     if (m_handle != kNoStream) {
         close(m_handle);

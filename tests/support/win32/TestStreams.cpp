@@ -7,15 +7,6 @@
 
 #include "tests/support/RunningUnderWine.h"
 
-StreamEnd& StreamEnd::operator=(StreamEnd&& other) noexcept {
-    if (this != &other) {
-        Close();
-        m_handle = other.m_handle;
-        other.m_handle = kNoStream;
-    }
-    return *this;
-}
-
 void StreamEnd::Close() {
     if (m_handle != kNoStream) {
         CloseHandle(m_handle);
