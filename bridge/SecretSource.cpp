@@ -8,16 +8,16 @@
 namespace zr715bridge {
 namespace {
 
-SecretOutcome Problem(std::string text) {
+SecretOutcome SecretProblem(std::string text) {
     return {std::nullopt, std::move(text)};
 }
 
 SecretOutcome Checked(std::string secret, const std::string& where) {
     if (secret.empty()) {
-        return Problem(where + " holds no password");
+        return SecretProblem(where + " holds no password");
     }
     if (secret.find_first_of("\r\n") != std::string::npos) {
-        return Problem("holds a line break (CR or LF)");
+        return SecretProblem("holds a line break (CR or LF)");
     }
     return {std::move(secret), {}};
 }
@@ -27,10 +27,10 @@ SecretOutcome Checked(std::string secret, const std::string& where) {
 SecretOutcome ReadSecretFile(const std::string& path) {
     SmallFile file = ReadSmallFile(path, kLargestSecretFile);
     if (!file.text) {
-        return Problem(std::move(file.problem));
+        return SecretProblem(std::move(file.problem));
     }
     if (file.text->empty()) {
-        return Problem(path + " is empty");
+        return SecretProblem(path + " is empty");
     }
     return Checked(file.text->substr(0, file.text->find('\n')), path + "'s first line");
 }
@@ -38,12 +38,12 @@ SecretOutcome ReadSecretFile(const std::string& path) {
 SecretOutcome ReadSecretVariable(const std::string& name) {
     const char* value = std::getenv(name.c_str());
     if (value == nullptr) {
-        return Problem("the environment variable " + name + " is not set");
+        return SecretProblem("the environment variable " + name + " is not set");
     }
     std::string secret(value);
     if (secret.size() > kLargestSecretFile) {
-        return Problem("the environment variable " + name + " is longer than " +
-                       std::to_string(kLargestSecretFile) + " bytes");
+        return SecretProblem("the environment variable " + name + " is longer than " +
+                             std::to_string(kLargestSecretFile) + " bytes");
     }
     return Checked(std::move(secret), "the environment variable " + name);
 }

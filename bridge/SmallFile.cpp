@@ -33,7 +33,7 @@ class OpenFile {
     int m_fd;
 };
 
-SmallFile Problem(std::string text) {
+SmallFile FileProblem(std::string text) {
     return {std::nullopt, std::move(text)};
 }
 
@@ -43,14 +43,14 @@ SmallFile ReadSmallFile(const std::string& path, std::size_t largest) {
     const OpenFile file(path);
     struct stat status {};
     if (file.Fd() < 0 || fstat(file.Fd(), &status) != 0) {
-        return Problem("cannot read " + path + ": " + std::strerror(errno));
+        return FileProblem("cannot read " + path + ": " + std::strerror(errno));
     }
     if (!S_ISREG(status.st_mode)) {
-        return Problem(path + " is not a regular file");
+        return FileProblem(path + " is not a regular file");
     }
     const std::string tooLarge = path + " is larger than " + std::to_string(largest) + " bytes";
     if (static_cast<std::size_t>(status.st_size) > largest) {
-        return Problem(tooLarge);
+        return FileProblem(tooLarge);
     }
     std::string text;
     std::array<char, kChunk> chunk;
@@ -61,7 +61,7 @@ SmallFile ReadSmallFile(const std::string& path, std::size_t largest) {
             continue;
         }
         if (got < 0) {
-            return Problem("cannot read " + path + ": " + std::strerror(errno));
+            return FileProblem("cannot read " + path + ": " + std::strerror(errno));
         }
         if (got == 0) {
             break;
@@ -69,7 +69,7 @@ SmallFile ReadSmallFile(const std::string& path, std::size_t largest) {
         text.append(chunk.data(), static_cast<std::size_t>(got));
     }
     if (text.size() > largest) {
-        return Problem(tooLarge);
+        return FileProblem(tooLarge);
     }
     return {std::move(text), {}};
 }

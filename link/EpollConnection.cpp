@@ -3,13 +3,13 @@
 
 #include <array>
 
+#include "link/ReadChunk.h"
 #include "platform/net/SocketIo.h"
 #include "platform/net/TcpConnect.h"
 
 namespace zr715 {
 namespace {
 
-constexpr std::size_t kReadChunkSize = 4096;
 // One loop, one thread: every connection reads through the same buffer.
 std::array<char, kReadChunkSize> g_readChunk;
 

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "link/ReadChunk.h"
 #include "platform/net/SocketIo.h"
 #include "platform/net/TcpConnect.h"
 
@@ -10,8 +11,6 @@ namespace zr715 {
 namespace {
 
 using Clock = Session::Clock;
-
-constexpr std::size_t kReadChunkSize = 4096;
 
 }  // namespace
 

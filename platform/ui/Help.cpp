@@ -9,7 +9,7 @@
 namespace platform {
 namespace {
 
-std::function<bool(const std::string&)>& Hook() {
+std::function<bool(const std::string&)>& InstalledHelpHook() {
     static std::function<bool(const std::string&)> hook;
     return hook;
 }
@@ -59,7 +59,7 @@ std::string JoinClean(const std::string& folder, const std::string& relative) {
 }
 
 bool Open(const std::string& path) {
-    return Hook() ? Hook()(path) : backend::OpenWithViewer(path);
+    return InstalledHelpHook() ? InstalledHelpHook()(path) : backend::OpenWithViewer(path);
 }
 
 }  // namespace
@@ -94,7 +94,7 @@ bool LaunchHelp() {
 }
 
 void SetHelpLauncherHook(std::function<bool(const std::string& path)> hook) {
-    Hook() = std::move(hook);
+    InstalledHelpHook() = std::move(hook);
 }
 
 }  // namespace platform

@@ -6,7 +6,7 @@
 namespace platform {
 namespace {
 
-MessageBoxHook& Hook() {
+MessageBoxHook& InstalledMessageBoxHook() {
     static MessageBoxHook hook;
     return hook;
 }
@@ -14,12 +14,12 @@ MessageBoxHook& Hook() {
 }  // namespace
 
 void SetMessageBoxHook(MessageBoxHook hook) {
-    Hook() = std::move(hook);
+    InstalledMessageBoxHook() = std::move(hook);
 }
 
 void ShowMessageBox(const MessageBoxRequest& request) {
-    if (Hook()) {
-        Hook()(request);
+    if (InstalledMessageBoxHook()) {
+        InstalledMessageBoxHook()(request);
         return;
     }
     backend::ShowSystemMessageBox(request);

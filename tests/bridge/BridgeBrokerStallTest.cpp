@@ -7,6 +7,7 @@
 
 #include "BridgeFixture.h"
 #include "tests/sim/ProcessProbe.h"
+#include "tests/support/BuiltPaths.h"
 
 namespace {
 
@@ -23,15 +24,15 @@ constexpr auto kAllModulesLimit = 90s;
 constexpr std::chrono::milliseconds kLoosestStartDelay{10000};
 // What the backlog of a stall may leave behind once the broker has caught up.
 constexpr std::size_t kMemoryLeftKiB = 4 * 1024;
-constexpr std::chrono::milliseconds kLookAgain{200};
+constexpr std::chrono::milliseconds kStallLookAgain{200};
 
 class BridgeBrokerStallTest : public BridgeFixture {
   protected:
     // One simulator process serves every module on one port, its inputs changing on their own;
     // returns that port.
     std::uint16_t StartSimulatorProcess() {
-        m_simulator = std::make_unique<SpawnedProcess>(
-            std::vector<std::string>{ZR715_SIM_PATH, "--port", "0", "--password", kModulePassword});
+        m_simulator = std::make_unique<SpawnedProcess>(std::vector<std::string>{
+            built::kZr715SimPath, "--port", "0", "--password", kModulePassword});
         const std::optional<std::string> line = m_simulator->ReadOutputLine(kWait);
         std::smatch port;
         if (!line || !std::regex_search(*line, port, std::regex("127\\.0\\.0\\.1:([0-9]+)"))) {
@@ -68,7 +69,7 @@ bool ResidentFallsTo(pid_t pid, std::size_t limit, std::chrono::milliseconds tim
         if (std::chrono::steady_clock::now() >= deadline) {
             return false;
         }
-        std::this_thread::sleep_for(kLookAgain);
+        std::this_thread::sleep_for(kStallLookAgain);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "QuorvelVersion.h"
+#include "tests/support/BuiltPaths.h"
 #include "tests/support/LoopbackPeer.h"
 #include "tests/support/SpawnedProcess.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -15,13 +16,13 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST(BridgeCommandLineTest, VersionAndHelpNeedNoConfiguration) {
-    const ProcessOutcome version = RunProcess({ZR715_BRIDGE_PATH, "--version"});
+    const ProcessOutcome version = RunProcess({built::kZr715BridgePath, "--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, std::string("zr715-bridge ") + quorvel::kVersion + "\n");
-    const ProcessOutcome help = RunProcess({ZR715_BRIDGE_PATH, "--help"});
+    const ProcessOutcome help = RunProcess({built::kZr715BridgePath, "--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("--config"), std::string::npos);
-    const ProcessOutcome none = RunProcess({ZR715_BRIDGE_PATH});
+    const ProcessOutcome none = RunProcess({built::kZr715BridgePath});
     EXPECT_EQ(none.exitCode, 2);
     EXPECT_NE(none.err.find("--config"), std::string::npos);
 }
@@ -165,7 +166,7 @@ TEST_P(BadConfigurationTest, ExitsTwoNamingFileLineAndKeyBeforeConnectingAnythin
             std::to_string(module.Port()) + "\npassword_env = \"HOME\"\n\n" + GetParam().text,
         directory.Path().string());
     const std::string path = directory.Write("bad.toml", text).string();
-    const ProcessOutcome outcome = RunProcess({ZR715_BRIDGE_PATH, "--config", path});
+    const ProcessOutcome outcome = RunProcess({built::kZr715BridgePath, "--config", path});
     EXPECT_EQ(outcome.exitCode, 2);
     const std::string where =
         "zr715-bridge: " + path + ":" + std::to_string(GetParam().line) + ": ";
@@ -182,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(Files, BadConfigurationTest, ::testing::ValuesIn(kBadFi
 
 TEST(BridgeCommandLineTest, MissingFileIsNamed) {
     const ProcessOutcome outcome =
-        RunProcess({ZR715_BRIDGE_PATH, "--config", "/nonexistent/bridge.toml"});
+        RunProcess({built::kZr715BridgePath, "--config", "/nonexistent/bridge.toml"});
     EXPECT_EQ(outcome.exitCode, 2);
     EXPECT_NE(outcome.err.find("/nonexistent/bridge.toml"), std::string::npos) << outcome.err;
 }

@@ -15,7 +15,6 @@ using namespace std::chrono_literals;
 using Json = nlohmann::json;
 
 const std::string kBase = "homeassistant/";
-constexpr const char* kDiscoveryOn = "[discovery]\nenabled = true\n\n";
 constexpr const char* kDiscoveryOff = "[discovery]\nenabled = false\n\n";
 // After the last awaited message, what would come if something else were wrongly sent too.
 constexpr auto kQuietTime = 1s;

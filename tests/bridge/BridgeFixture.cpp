@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "BridgeFixture.h"
+#include "tests/support/BuiltPaths.h"
 
 void BridgeFixture::StartBroker(BrokerOptions options) {
     m_broker = std::make_unique<BrokerProcess>(m_directory.Path(), std::move(options));
@@ -33,7 +34,7 @@ std::string BridgeFixture::ModuleSections() const {
 void BridgeFixture::StartBridge(const std::string& config,
                                 const std::vector<std::string>& arguments) {
     const std::string path = m_directory.Write("bridge.toml", config).string();
-    std::vector<std::string> command{ZR715_BRIDGE_PATH, "--config", path};
+    std::vector<std::string> command{built::kZr715BridgePath, "--config", path};
     command.insert(command.end(), arguments.begin(), arguments.end());
     m_bridge = std::make_unique<SpawnedProcess>(command);
     ASSERT_TRUE(m_bridge->Started());

@@ -14,6 +14,9 @@
 #include "tests/support/SpawnedProcess.h"
 #include "tests/support/TemporaryDirectory.h"
 
+// The configuration section that turns Home Assistant discovery on.
+inline constexpr const char* kDiscoveryOn = "[discovery]\nenabled = true\n\n";
+
 // A real broker, simulated modules in this process, and the real zr715-bridge between them,
 // configured through a file the test writes. Modules are polled every 200 ms.
 class BridgeFixture : public ::testing::Test {

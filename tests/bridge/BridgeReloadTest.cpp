@@ -13,8 +13,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kDiscoveryOn = "[discovery]\nenabled = true\n\n";
-
 class BridgeReloadTest : public BridgeFixture {
   protected:
     // The [[module]] of started module `n` (from 1), polled every `intervalMs`.

@@ -13,7 +13,7 @@ namespace {
 constexpr const char* kBrokerUser = "bridge-user";
 constexpr const char* kBrokerPassword = "broker-secret-0815";
 
-std::string ProcFile(pid_t pid, const char* name) {
+std::string ProcFileText(pid_t pid, const char* name) {
     std::ifstream file("/proc/" + std::to_string(pid) + "/" + name, std::ios::binary);
     std::ostringstream text;
     text << file.rdbuf();
@@ -51,7 +51,7 @@ TEST_F(BridgeSecretsTest, BrokerWithPasswordLetsTheBridgeInAndNoPasswordShowsAny
         Watch("#", std::pair{std::string(kBrokerUser), std::string(kBrokerPassword)});
     ASSERT_TRUE(watcher->WaitFor(ModuleTopic(1, "state"), std::nullopt, kWait));
 
-    const std::string commandLine = ProcFile(m_bridge->Pid(), "cmdline");
+    const std::string commandLine = ProcFileText(m_bridge->Pid(), "cmdline");
     EXPECT_FALSE(commandLine.empty());
     m_bridge->Signal(SIGTERM);
     const ProcessOutcome outcome = m_bridge->Finish();

@@ -8,6 +8,7 @@
 
 #include "BridgeFixture.h"
 #include "tests/sim/RawClient.h"
+#include "tests/support/BuiltPaths.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ class BridgeServeTest : public BridgeFixture {
 
     SpawnOptions Ctl(const std::vector<std::string>& arguments) const {
         SpawnOptions options;
-        options.arguments = {ZR715CTL_PATH, "--address", "127.0.0.1", "--port",
+        options.arguments = {built::kZr715ctlPath, "--address", "127.0.0.1", "--port",
                              std::to_string(m_servePort)};
         options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
         options.environment = {std::string("ZR715_PASSWORD=") + kModulePassword};

@@ -11,6 +11,7 @@
 #include "BridgeFixture.h"
 #include "ChildProcess.h"
 #include "SystemCallFilter.h"
+#include "tests/support/BuiltPaths.h"
 #include "tests/support/FileText.h"
 
 namespace {
@@ -20,7 +21,7 @@ using namespace std::chrono_literals;
 class BridgeServiceTest : public BridgeFixture {};
 
 TEST_F(BridgeServiceTest, UnitsSystemCallFilterLetsThroughEverythingTheBridgeCalls) {
-    const std::set<std::string> allowed = AllowedSystemCalls(FileText(ZR715_BRIDGE_UNIT_PATH));
+    const std::set<std::string> allowed = AllowedSystemCalls(FileText(built::kBridgeUnitPath));
     ASSERT_TRUE(allowed.contains("epoll_wait")) << "the unit's filter could not be read";
     const std::optional<TlsFiles> tls = MakeTlsFiles(m_directory.Path());
     ASSERT_TRUE(tls);
@@ -40,13 +41,14 @@ TEST_F(BridgeServiceTest, UnitsSystemCallFilterLetsThroughEverythingTheBridgeCal
     const std::filesystem::path state = m_directory.Path() / "state";
     std::filesystem::create_directory(state);
     SpawnOptions traced;
-    traced.arguments = {STRACE_PATH,       "-f",       "-qq",  "-o",          trace,
-                        ZR715_BRIDGE_PATH, "--config", config, "--state-dir", state.string()};
+    traced.arguments = {
+        STRACE_PATH, "-f",   "-qq",         "-o",          trace, built::kZr715BridgePath,
+        "--config",  config, "--state-dir", state.string()};
     // A sanitized build's leak check cannot run under ptrace and would fail the exit.
     traced.environment = {"ASAN_OPTIONS=detect_leaks=0"};
     SpawnedProcess strace(traced);
     ASSERT_TRUE(strace.Started());
-    const pid_t bridge = ChildRunning(strace.Pid(), ZR715_BRIDGE_PATH);
+    const pid_t bridge = ChildRunning(strace.Pid(), built::kZr715BridgePath);
     ASSERT_NE(bridge, 0);
 
     const std::unique_ptr<TopicWatcher> watcher = Watch();

@@ -11,6 +11,7 @@
 
 #include "BridgeFixture.h"
 #include "ChildProcess.h"
+#include "tests/support/BuiltPaths.h"
 #include "tests/support/FileText.h"
 
 namespace {
@@ -22,7 +23,7 @@ constexpr int kChannel = 3;
 // Each sync of the state file held up this long (strace's fault injection, in microseconds), so
 // that a kill surely lands while the temporary file is written and not yet renamed.
 constexpr const char* kSyncDelay = "fsync:delay_enter=1000000";
-constexpr auto kLookAgain = 10ms;
+constexpr auto kTotalsLookAgain = 10ms;
 
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -30,7 +31,7 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds time
         if (std::chrono::steady_clock::now() >= deadline) {
             return false;
         }
-        std::this_thread::sleep_for(kLookAgain);
+        std::this_thread::sleep_for(kTotalsLookAgain);
     }
     return true;
 }
@@ -147,7 +148,7 @@ TEST_F(BridgeTotalsTest, TotalsContinueFromTheStateFileAfterACleanStop) {
 TEST_F(BridgeTotalsTest, ServiceManagersStateDirectoryServesWhenNoFolderIsGiven) {
     const std::string config = m_directory.Write("bridge.toml", Config()).string();
     SpawnOptions options;
-    options.arguments = {ZR715_BRIDGE_PATH, "--config", config};
+    options.arguments = {built::kZr715BridgePath, "--config", config};
     options.environment = {"STATE_DIRECTORY=" + State().string()};
     m_bridge = std::make_unique<SpawnedProcess>(options);
     Pulse(2);
@@ -196,9 +197,9 @@ TEST_F(BridgeTotalsTest, KillInTheMiddleOfAWriteLeavesAnEarlierWholeFile) {
     for (int round = 1; round <= 3; ++round) {
         SCOPED_TRACE(round);
         SpawnedProcess strace({STRACE_PATH, "-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync",
-                               "-e", std::string("inject=") + kSyncDelay, ZR715_BRIDGE_PATH,
+                               "-e", std::string("inject=") + kSyncDelay, built::kZr715BridgePath,
                                "--config", config, "--state-dir", State().string()});
-        const pid_t bridge = ChildRunning(strace.Pid(), ZR715_BRIDGE_PATH);
+        const pid_t bridge = ChildRunning(strace.Pid(), built::kZr715BridgePath);
         ASSERT_NE(bridge, 0);
         Pulse(3);
         counted += 3;

@@ -21,7 +21,7 @@ struct RuleCase {
 const std::string kLongestName(zr715bridge::kLongestName, 'n');
 const std::string kLongestPrefix(zr715bridge::kLongestTopicPrefix, 'p');
 
-const RuleCase kCases[] = {
+const RuleCase kRuleCases[] = {
     {"module", zr715bridge::ModuleNameProblem, "press-3", true},
     {"module", zr715bridge::ModuleNameProblem, "Line_2", true},
     {"module", zr715bridge::ModuleNameProblem, kLongestName, true},
@@ -75,7 +75,7 @@ const RuleCase kCases[] = {
 };
 
 TEST(NameRulesTest, NamesPrefixesAndTextsTakeOnlyWhatTopicsAndHomeAssistantAccept) {
-    for (const RuleCase& c : kCases) {
+    for (const RuleCase& c : kRuleCases) {
         SCOPED_TRACE(std::string(c.rule) + " \"" + c.text.substr(0, 80) + "\"");
         const std::optional<std::string> problem = c.check(c.text);
         EXPECT_EQ(!problem.has_value(), c.taken) << problem.value_or("");

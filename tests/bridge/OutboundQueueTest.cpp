@@ -30,7 +30,7 @@ struct QueueCase {
 };
 
 // Events may wait two at a time.
-const QueueCase kCases[] = {
+const QueueCase kQueueCases[] = {
     {"EachTopicOnceInOrder", {{"a", "1", true}, {"b", "1", true}}, {"a=1", "b=1"}, 0, 0},
     // The latest value goes, at the place of its own time: "online" before the state it came
     // with, never after it.
@@ -63,7 +63,7 @@ const QueueCase kCases[] = {
 };
 
 TEST(OutboundQueueTest, KeepsEachTopicsLatestValueInOrderAndBoundsEvents) {
-    for (const QueueCase& c : kCases) {
+    for (const QueueCase& c : kQueueCases) {
         SCOPED_TRACE(c.name);
         OutboundQueue queue(2);
         for (const OutboundMessage& message : c.pushed) {

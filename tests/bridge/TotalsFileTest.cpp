@@ -24,7 +24,7 @@ using zr715bridge::CounterTotal;
 using zr715bridge::ModuleTotals;
 using Clock = std::chrono::steady_clock;
 
-constexpr std::uint64_t kLargest = std::numeric_limits<std::uint64_t>::max();
+constexpr std::uint64_t kLargestReading = std::numeric_limits<std::uint64_t>::max();
 
 std::vector<zr715bridge::ModuleSettings> Modules(std::initializer_list<const char*> names) {
     std::vector<zr715bridge::ModuleSettings> modules;
@@ -53,7 +53,7 @@ std::set<std::string> Names(const std::filesystem::path& directory) {
 TEST(TotalsFormatTest, WrittenTotalsReadBackTheSameAndAsPlainJson) {
     ModuleTotals press{"press-3", {}};
     press.channels[0] = {120, 7};
-    press.channels[7] = {kLargest, kLargest};
+    press.channels[7] = {kLargestReading, kLargestReading};
     const ModuleTotals idle{"idle_1", {}};
     const std::string text = zr715bridge::TotalsText({press, idle});
 
@@ -64,7 +64,7 @@ TEST(TotalsFormatTest, WrittenTotalsReadBackTheSameAndAsPlainJson) {
     EXPECT_EQ(json["kind"], "zr715-bridge counter totals");
     EXPECT_EQ(json["version"], 1);
     EXPECT_EQ(json["modules"]["press-3"]["1"]["base"], 120);
-    EXPECT_EQ(json["modules"]["press-3"]["8"]["last"], kLargest);
+    EXPECT_EQ(json["modules"]["press-3"]["8"]["last"], kLargestReading);
     EXPECT_FALSE(json["modules"]["press-3"].contains("2")) << "no reading yet, nothing to keep";
     EXPECT_TRUE(json["modules"]["idle_1"].empty());
 }

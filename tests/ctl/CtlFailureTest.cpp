@@ -7,6 +7,7 @@
 #include "CtlFixture.h"
 #include "SystemReasons.h"
 #include "ctl/ExitCode.h"
+#include "tests/support/BuiltPaths.h"
 #include "tests/support/LoopbackPeer.h"
 #include "tests/support/TestStreams.h"
 
@@ -72,7 +73,7 @@ TEST_F(CtlFailureTest, AddressIsRequiredAndStrictlyDottedDecimal) {
         EXPECT_NE(run.err.find("--address"), std::string::npos) << run.err;
     }
     SpawnOptions noAddress;
-    noAddress.arguments = {ZR715CTL_PATH, "poll"};
+    noAddress.arguments = {built::kZr715ctlPath, "poll"};
     noAddress.environment = {"ZR715_PASSWORD=x"};
     const ProcessOutcome none = RunProcess(noAddress);
     EXPECT_EQ(none.exitCode, kExitBadArguments);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/loopback/LoopbackModule.h"
+#include "tests/support/BuiltPaths.h"
 #include "tests/support/SpawnedProcess.h"
 
 // A UTC time stamp as zr715ctl writes it, as a regular expression.
@@ -41,7 +42,7 @@ class CtlFixture : public ::testing::Test {
     // password in the environment.
     SpawnOptions Ctl(const std::vector<std::string>& arguments) const {
         SpawnOptions options;
-        options.arguments = {ZR715CTL_PATH, "--address", "127.0.0.1", "--port",
+        options.arguments = {built::kZr715ctlPath, "--address", "127.0.0.1", "--port",
                              std::to_string(m_module.Port())};
         options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
         options.environment = {std::string("ZR715_PASSWORD=") + kPassword};

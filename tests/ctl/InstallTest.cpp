@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "QuorvelVersion.h"
+#include "tests/support/BuiltPaths.h"
 #include "tests/support/FileText.h"
 #include "tests/support/SpawnedProcess.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -58,7 +59,7 @@ class InstallTest : public ::testing::Test {
     static void SetUpTestSuite() {
         s_prefix = new TemporaryDirectory;
         const ProcessOutcome install = RunProcess(
-            {CMAKE_COMMAND_PATH, "--install", QUORVEL_BUILD_DIR, "--prefix", s_prefix->Path()});
+            {CMAKE_COMMAND_PATH, "--install", built::kBuildDir, "--prefix", s_prefix->Path()});
         s_installOutput = install.out + install.err;
         s_installed = install.exitCode == 0;
     }
@@ -248,9 +249,9 @@ TEST_F(InstallTest, BridgeExampleConfigurationAndUnitWorkFromWhereTheyLand) {
     EXPECT_TRUE(SystemdAccepts(unit));
     // Hardened as far as the bridge still works (tests/bridge checks its system calls against
     // the unit's filter): systemd's exposure score at most this.
-    const ProcessOutcome security = RunProcess({SYSTEMD_ANALYZE_PATH, "security", "--offline=true",
-                                                "--threshold=" + std::string(kBridgeExposure),
-                                                unit.string()});
+    const ProcessOutcome security =
+        RunProcess({SYSTEMD_ANALYZE_PATH, "security", "--offline=true",
+                    "--threshold=" + std::string(kBridgeExposure), unit.string()});
     EXPECT_EQ(security.exitCode, 0) << security.out << security.err;
 }
 

@@ -15,7 +15,7 @@ namespace {
 using namespace std::chrono_literals;
 using zr715::Conversation;
 using zr715::Reply;
-using Phase = Conversation::Phase;
+using ConversationPhase = Conversation::Phase;
 using Status = Reply::Status;
 
 class ConversationTest : public ::testing::Test {
@@ -57,7 +57,7 @@ TEST_P(ConversationPieces, TakesTheFirstWholeLineWhereverThePiecesBreak) {
     EXPECT_EQ(reply.status, Status::Arrived);
     EXPECT_EQ(reply.text, c.reply);
     EXPECT_EQ(conversation.StrayLines(), c.strayLines);
-    EXPECT_EQ(conversation.CurrentPhase(), Phase::Idle);
+    EXPECT_EQ(conversation.CurrentPhase(), ConversationPhase::Idle);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -94,13 +94,13 @@ TEST_F(ConversationTest, ReplyWithinTheLimitArrivesAndOneAtTheLimitIsMissing) {
 
 TEST_F(ConversationTest, LimitCountsFromWhenTheLineIsOut) {
     conversation.Begin("get_input1\n", true, At(0ms));
-    EXPECT_EQ(conversation.CurrentPhase(), Phase::Sending);
+    EXPECT_EQ(conversation.CurrentPhase(), ConversationPhase::Sending);
     conversation.Wrote(4, At(300ms));
     EXPECT_EQ(conversation.Outgoing(), "input1\n");
     conversation.Wrote(7, At(600ms));
     EXPECT_EQ(conversation.Deadline(), At(1600ms));
     conversation.Tick(At(1500ms));
-    EXPECT_EQ(conversation.CurrentPhase(), Phase::AwaitingReply);
+    EXPECT_EQ(conversation.CurrentPhase(), ConversationPhase::AwaitingReply);
 }
 
 // A reply that does not come costs its exchange and one more limit of quiet, in which whatever
@@ -109,14 +109,14 @@ TEST_F(ConversationTest, LostReplyIsFollowedByOneQuietLimitThenNothingIsOwed) {
     Ask("get_icnt5\n");
     conversation.Tick(At(1000ms));
     EXPECT_EQ(Taken().status, Status::Missing);
-    EXPECT_EQ(conversation.CurrentPhase(), Phase::Quiet);
+    EXPECT_EQ(conversation.CurrentPhase(), ConversationPhase::Quiet);
     EXPECT_EQ(conversation.Deadline(), At(2000ms));
     conversation.Received("55\n", At(1900ms));  // the late answer
     EXPECT_EQ(conversation.StrayLines(), 1u);
     conversation.Tick(At(1999ms));
-    EXPECT_EQ(conversation.CurrentPhase(), Phase::Quiet);
+    EXPECT_EQ(conversation.CurrentPhase(), ConversationPhase::Quiet);
     conversation.Tick(At(2000ms));
-    EXPECT_EQ(conversation.CurrentPhase(), Phase::Idle);
+    EXPECT_EQ(conversation.CurrentPhase(), ConversationPhase::Idle);
 
     Ask("get_input6\n", 2000ms);
     conversation.Received("1\n", At(2010ms));
@@ -145,7 +145,7 @@ TEST_P(ConversationPartLine, IsNoReplyAndIsForgottenAfterTheQuietLimit) {
     EXPECT_EQ(cut.status, Status::Missing);
     EXPECT_EQ(cut.text, "12");
     conversation.Tick(At(2000ms));
-    ASSERT_EQ(conversation.CurrentPhase(), Phase::Idle);
+    ASSERT_EQ(conversation.CurrentPhase(), ConversationPhase::Idle);
 
     Ask("get_input3\n", 2000ms);
     conversation.Received("0\n", At(2010ms));
@@ -164,17 +164,17 @@ INSTANTIATE_TEST_SUITE_P(
 // can never swallow the answer to the password.
 TEST_F(ConversationTest, GreetingThatNeverBeganIsOwedNothingButAPromptTakesTheQuietLimit) {
     conversation.Begin("", false, At(0ms));
-    EXPECT_EQ(conversation.CurrentPhase(), Phase::AwaitingReply);
+    EXPECT_EQ(conversation.CurrentPhase(), ConversationPhase::AwaitingReply);
     conversation.Tick(At(1000ms));
     EXPECT_EQ(Taken().status, Status::Missing);
-    EXPECT_EQ(conversation.CurrentPhase(), Phase::Idle);
+    EXPECT_EQ(conversation.CurrentPhase(), ConversationPhase::Idle);
 
     conversation.Reset();
     conversation.Begin("", false, At(0ms));
     conversation.Received("Password: ", At(5ms));
     conversation.Tick(At(1000ms));
     EXPECT_EQ(Taken().text, "Password: ");
-    EXPECT_EQ(conversation.CurrentPhase(), Phase::Quiet);
+    EXPECT_EQ(conversation.CurrentPhase(), ConversationPhase::Quiet);
     EXPECT_EQ(conversation.Deadline(), At(2000ms));
 }
 
@@ -183,7 +183,7 @@ TEST_F(ConversationTest, DistrustedLineIsFollowedByTheQuietLimitFromThen) {
     conversation.Received("ERROR busy\n", At(300ms));
     EXPECT_EQ(Taken().text, "ERROR busy");
     conversation.Distrust(At(300ms));
-    EXPECT_EQ(conversation.CurrentPhase(), Phase::Quiet);
+    EXPECT_EQ(conversation.CurrentPhase(), ConversationPhase::Quiet);
     EXPECT_EQ(conversation.Deadline(), At(1300ms));
 }
 
@@ -201,7 +201,7 @@ TEST_F(ConversationTest, ModuleThatStopsReadingLosesTheConnectionAtTheLimit) {
     conversation.Begin("get_input1\n", true, At(0ms));
     conversation.Wrote(3, At(10ms));
     conversation.Tick(At(999ms));
-    EXPECT_EQ(conversation.CurrentPhase(), Phase::Sending);
+    EXPECT_EQ(conversation.CurrentPhase(), ConversationPhase::Sending);
     conversation.Tick(At(1000ms));
     EXPECT_TRUE(conversation.Lost());
     EXPECT_EQ(Taken().status, Status::Missing);
@@ -228,7 +228,7 @@ TEST_F(ConversationTest, AbandonedExchangeEndsMissingWithoutQuiet) {
     Ask("get_input1\n");
     conversation.Abandon();
     EXPECT_EQ(Taken().status, Status::Missing);
-    EXPECT_EQ(conversation.CurrentPhase(), Phase::Idle);
+    EXPECT_EQ(conversation.CurrentPhase(), ConversationPhase::Idle);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ namespace {
 using namespace std::chrono_literals;
 using zr715::Command;
 
-constexpr const char* kGreeting = "ZR715 ready\n";
+constexpr const char* kReadyGreeting = "ZR715 ready\n";
 
 struct PasswordCase {
     const char* name;
@@ -30,7 +30,7 @@ class LoginWire : public ConnectedLink, public ::testing::WithParamInterface<Pas
 // The password goes out as typed plus one LF, in full whatever its length, and nothing else.
 TEST_P(LoginWire, SendsPasswordLineExactly) {
     const std::string& password = GetParam().password;
-    AnsweringModule module(peer, kGreeting, {"OK\n"});
+    AnsweringModule module(peer, kReadyGreeting, {"OK\n"});
     EXPECT_TRUE(link.LogIn(password));
     module.Join();
     link.DropLink();
@@ -57,7 +57,7 @@ class LoginAnswer : public ConnectedLink, public ::testing::WithParamInterface<A
 // After the answer, accepted or not, the link has sent the password line and nothing more.
 TEST_P(LoginAnswer, AcceptsOnlyOkInAnyCase) {
     const AnswerCase& c = GetParam();
-    AnsweringModule module(peer, kGreeting, {c.answer});
+    AnsweringModule module(peer, kReadyGreeting, {c.answer});
     EXPECT_EQ(link.LogIn("pw"), c.accepted);
     EXPECT_TRUE(link.IsOpen());
     module.Join();
@@ -130,7 +130,7 @@ TEST_F(ConnectedLink, CommandLinesAndQuitGoOutExactly) {
     std::string expected = "pw\n";
     std::vector<std::string> answers(std::size(kCommandLines) + 1, "0\n");
     answers.front() = "OK\n";
-    AnsweringModule module(peer, kGreeting, answers);
+    AnsweringModule module(peer, kReadyGreeting, answers);
     ASSERT_TRUE(link.LogIn("pw"));
     for (const CommandCase& c : kCommandLines) {
         link.SendCommand(c.command, c.channel);
@@ -154,7 +154,7 @@ TEST_F(ConnectedLink, TraceSeesEveryLineWithThePasswordMarked) {
     using Kind = zr715::Session::TraceKind;
     std::vector<std::pair<Kind, std::string>> seen;
     link.SetTrace([&seen](Kind kind, std::string_view line) { seen.emplace_back(kind, line); });
-    AnsweringModule module(peer, kGreeting, {"OK\n", "1\n"});
+    AnsweringModule module(peer, kReadyGreeting, {"OK\n", "1\n"});
 
     ASSERT_TRUE(link.LogIn("secret"));
     link.SendCommand(Command::GetInput, 4);

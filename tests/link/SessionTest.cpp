@@ -18,7 +18,7 @@ using zr715::LoginOutcome;
 using zr715::Operation;
 using zr715::OperationKind;
 using zr715::Session;
-using Phase = Session::Phase;
+using SessionPhase = Session::Phase;
 using Status = zr715::Reply::Status;
 
 class SessionTest : public ::testing::Test {
@@ -57,7 +57,7 @@ class SessionTest : public ::testing::Test {
         session.Push(Operation::LogIn("pw"), now);
         session.Received("ZR715\n", now);
         AnswerNext("OK\n");
-        ASSERT_EQ(session.CurrentPhase(), Phase::Ready);
+        ASSERT_EQ(session.CurrentPhase(), SessionPhase::Ready);
         Events();
     }
 
@@ -143,10 +143,10 @@ class SessionLogin : public SessionTest, public ::testing::WithParamInterface<Lo
 TEST_P(SessionLogin, AcceptsAnAnswerBeginningWithOkInAnyCase) {
     const LoginCase& c = GetParam();
     Connect();
-    EXPECT_EQ(session.CurrentPhase(), Phase::Greeting);
+    EXPECT_EQ(session.CurrentPhase(), SessionPhase::Greeting);
     session.Push(Operation::LogIn("secret"), now);
     session.Received("hi\n", now);
-    EXPECT_EQ(session.CurrentPhase(), Phase::LoggingIn);
+    EXPECT_EQ(session.CurrentPhase(), SessionPhase::LoggingIn);
     EXPECT_EQ(AnswerNext(c.answer), "secret\n");
     if (c.answer.empty()) {
         now += 1000ms;
@@ -157,7 +157,7 @@ TEST_P(SessionLogin, AcceptsAnAnswerBeginningWithOkInAnyCase) {
     EXPECT_EQ(ended[0].Login(), c.outcome);
     const bool accepted = c.outcome == LoginOutcome::Accepted;
     EXPECT_EQ(session.LoggedIn(), accepted);
-    EXPECT_EQ(session.CurrentPhase(), accepted ? Phase::Ready : Phase::LoggingIn);
+    EXPECT_EQ(session.CurrentPhase(), accepted ? SessionPhase::Ready : SessionPhase::LoggingIn);
     session.Leave(now);
     EXPECT_EQ(session.Outgoing(), accepted ? "quit\n" : "");
 }
@@ -180,7 +180,7 @@ TEST_F(SessionTest, LeaveSaysGoodbyeOnlyOnALiveLoginAndEndsClosed) {
     session.Push(Operation::ReadChannel(2), now);
     EXPECT_EQ(session.Pending(), 2u);
     session.Leave(now);
-    EXPECT_EQ(session.CurrentPhase(), Phase::Leaving);
+    EXPECT_EQ(session.CurrentPhase(), SessionPhase::Leaving);
     EXPECT_EQ(session.Pending(), 0u);
     EXPECT_EQ(session.Outgoing(), "quit\n");
     EXPECT_FALSE(session.WantsBytes());
@@ -195,7 +195,7 @@ TEST_F(SessionTest, LeaveSaysGoodbyeOnlyOnALiveLoginAndEndsClosed) {
     session.Leave(now);
     EXPECT_EQ(session.Deadline(), now + 1000ms);
     session.Tick(now + 999ms);
-    EXPECT_EQ(session.CurrentPhase(), Phase::Leaving);
+    EXPECT_EQ(session.CurrentPhase(), SessionPhase::Leaving);
     session.Tick(now + 1000ms);
     EXPECT_TRUE(session.Closed());
 
@@ -222,11 +222,11 @@ TEST_F(SessionTest, LeaveFinishesAHalfSentLineBeforeTheQuitLine) {
 TEST_F(SessionTest, ConnectIsBoundedByTheConnectLimit) {
     session.Open(now);
     session.Push(Operation::LogIn("pw"), now);
-    EXPECT_EQ(session.CurrentPhase(), Phase::Connecting);
+    EXPECT_EQ(session.CurrentPhase(), SessionPhase::Connecting);
     EXPECT_EQ(session.Deadline(), now + 20s);
     EXPECT_FALSE(session.WantsBytes());
     session.Tick(now + 20s - 1ms);
-    EXPECT_EQ(session.CurrentPhase(), Phase::Connecting);
+    EXPECT_EQ(session.CurrentPhase(), SessionPhase::Connecting);
     session.Tick(now + 20s);
     EXPECT_TRUE(session.Closed());
     const std::vector<zr715::SessionEvent> events = Events();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/BuiltPaths.h"
 #include "tests/support/FileText.h"
 #include "tests/support/SpawnedProcess.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -26,10 +27,10 @@ struct Program {
     std::string path;
 };
 
-const Program kQuorvel{"Quorvel", QUORVEL_PATH};
-const Program kCtl{"zr715ctl", ZR715CTL_PATH};
-const Program kSim{"zr715-sim", ZR715_SIM_PATH};
-const Program kBridge{"zr715-bridge", ZR715_BRIDGE_PATH};
+const Program kQuorvel{"Quorvel", built::kQuorvelPath};
+const Program kCtl{"zr715ctl", built::kZr715ctlPath};
+const Program kSim{"zr715-sim", built::kZr715SimPath};
+const Program kBridge{"zr715-bridge", built::kZr715BridgePath};
 
 struct HelpListing {
     Words options;   // every option word: "-h", "--help", "--port"
@@ -115,7 +116,8 @@ Words ManualPageEntries(const std::string& page) {
 TEST(ManualPageTest, GivesEveryOptionAndCommandOfHelpAnEntry) {
     for (const Program& program : {kQuorvel, kCtl, kSim, kBridge}) {
         SCOPED_TRACE(program.name);
-        const Words entries = ManualPageEntries(FileText(MAN_PAGE_DIR "/" + program.name + ".1"));
+        const Words entries = ManualPageEntries(
+            FileText(std::string(built::kManPageDir) + "/" + program.name + ".1"));
         const HelpListing help = HelpOf(program);
         ASSERT_TRUE(help.options.contains("--version")) << "--help was read";
         EXPECT_TRUE(AllIn(help.options, entries, "the manual page"));
@@ -136,7 +138,8 @@ COMP_WORDS=("$@")
 COMP_CWORD=$(($# - 1))
 "$function" && printf '%s\n' "${COMPREPLY[@]}")";
     std::vector<std::string> arguments{
-        "/bin/bash", "-c", script, "bash", COMPLETION_DIR "/" + program.name, program.name};
+        "/bin/bash", "-c", script, "bash", std::string(built::kCompletionDir) + "/" + program.name,
+        program.name};
     arguments.insert(arguments.end(), words.begin(), words.end());
     const ProcessOutcome outcome = RunProcess(arguments);
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err;

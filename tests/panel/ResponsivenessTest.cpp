@@ -25,7 +25,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-const std::string kLogin = std::string(kPassword) + "\n";
+const std::string kLoginLine = std::string(kPassword) + "\n";
 
 std::size_t Occurrences(const std::string& text, const std::string& what) {
     std::size_t count = 0;
@@ -101,7 +101,7 @@ TEST_P(InterruptPoll, QuitGoesOutAtOnceAndNothingFollows) {
         faults.silentAfterLogin = c.module == Module::Silent;
         Module().SetFaults(faults);
         Click(p, res::IDC_REFRESH);
-        beforeAct = kLogin + FullPollLines() + PollLines(1);
+        beforeAct = kLoginLine + FullPollLines() + PollLines(1);
         ASSERT_TRUE(WaitUntil([&] { return Module().Transcript() == beforeAct; }, 5s));
         quitCame = WhenTranscript(
             Module(), [&](const std::string& t) { return t == beforeAct + "quit\n"; }, 2s);
@@ -155,7 +155,7 @@ TEST_F(ResponsivenessTest, SilentModuleDuringConnectLeavesTheWindowLiveAndEscClo
         EventLoopProbe probe;
         Click(p, res::IDC_CONNECT);
         ASSERT_TRUE(
-            WaitUntil([&] { return Module().Transcript() == kLogin + "get_input1\n"; }, 5s));
+            WaitUntil([&] { return Module().Transcript() == kLoginLine + "get_input1\n"; }, 5s));
         WaitUntil([] { return false; }, 2500ms);  // past two reply limits
         EXPECT_TRUE(p.CommandsPending());
         EXPECT_LT(probe.LongestGap(), 250ms);
@@ -202,8 +202,8 @@ TEST_F(ResponsivenessTest, ReplyLaterThanTheLimitNeverLandsOnALaterChannel) {
         EXPECT_EQ(p.GetItemText(Display(3).counter), "300");
         EXPECT_TRUE(p.m_bOnline);
     });
-    EXPECT_TRUE(
-        ModuleReceived(kLogin + FullPollLines() + FullPollLines() + FullPollLines() + "quit\n"));
+    EXPECT_TRUE(ModuleReceived(kLoginLine + FullPollLines() + FullPollLines() + FullPollLines() +
+                               "quit\n"));
 }
 
 // Exit refuses a port text the operator typed while online: the text the box asks them to correct
@@ -305,7 +305,7 @@ TEST_F(ResponsivenessTest, DisconnectDuringTheLoginDropsItWithoutAQuitLine) {
         ASSERT_TRUE(WaitUntil(
             [&] {
                 received += module.ReadAtLeast(1, 0ms);
-                return received == kLogin;
+                return received == kLoginLine;
             },
             5s));
         Click(p, res::IDC_DISCONNECT);
@@ -366,7 +366,7 @@ TEST_F(ResponsivenessTest, ConnectWhileOnlineReachesTheNewlyTypedPort) {
     EXPECT_TRUE(Module().ConnectionTranscripts().at(0).ends_with("quit\n"));
     EXPECT_EQ(Module().ConnectionCount(), 1);
     ASSERT_EQ(second.ConnectionCount(), 1);
-    EXPECT_TRUE(second.ConnectionTranscripts()[0].starts_with(kLogin + FullPollLines()));
+    EXPECT_TRUE(second.ConnectionTranscripts()[0].starts_with(kLoginLine + FullPollLines()));
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include "tests/support/BuiltPaths.h"
+
 namespace {
 
 const QString kIconPath = QStringLiteral(":/res/icon128.ico");
@@ -119,14 +121,15 @@ TEST(Images, ThemeIconsHaveTheirFoldersSizeAndTransparentCorners) {
     for (const int side : {16, 32, 48, 64, 128, 256}) {
         SCOPED_TRACE(side);
         const QImage icon(
-            QStringLiteral(RES_SOURCE_DIR "/hicolor/%1x%1/apps/quorvel.png").arg(side));
+            (QString(built::kResSourceDir) + QStringLiteral("/hicolor/%1x%1/apps/quorvel.png"))
+                .arg(side));
         ASSERT_FALSE(icon.isNull());
         EXPECT_EQ(icon.size(), QSize(side, side));
         EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);
         EXPECT_EQ(qAlpha(icon.pixel(side - 1, side - 1)), 0);
         EXPECT_EQ(qAlpha(icon.pixel(side / 2, side / 2)), 255);
     }
-    QFile svg(QStringLiteral(RES_SOURCE_DIR "/hicolor/scalable/apps/quorvel.svg"));
+    QFile svg(QString(built::kResSourceDir) + QStringLiteral("/hicolor/scalable/apps/quorvel.svg"));
     ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
     EXPECT_TRUE(svg.readAll().contains("viewBox=\"0 0 32 32\""));
 }
@@ -141,7 +144,8 @@ TEST(Images, AreExactlyWhatMakeImagesDraws) {
     QTemporaryDir drawn;
     ASSERT_TRUE(drawn.isValid());
     QProcess script;
-    script.start(python, {QStringLiteral(RES_SOURCE_DIR "/make_images.py"), drawn.path()});
+    script.start(python,
+                 {QString(built::kResSourceDir) + QStringLiteral("/make_images.py"), drawn.path()});
     ASSERT_TRUE(script.waitForFinished(120000));
     ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
 
@@ -151,7 +155,7 @@ TEST(Images, AreExactlyWhatMakeImagesDraws) {
         const QString path = files.next();
         const QString name = QDir(drawn.path()).relativeFilePath(path);
         SCOPED_TRACE(name.toStdString());
-        QFile committed(QStringLiteral(RES_SOURCE_DIR "/") + name);
+        QFile committed(QString(built::kResSourceDir) + QStringLiteral("/") + name);
         ASSERT_TRUE(committed.open(QIODevice::ReadOnly));
         QFile fresh(path);
         ASSERT_TRUE(fresh.open(QIODevice::ReadOnly));

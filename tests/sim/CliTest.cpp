@@ -9,6 +9,7 @@
 
 #include "RawClient.h"
 #include "SimulatorStartLine.h"
+#include "tests/support/BuiltPaths.h"
 #include "tests/support/SignalCases.h"
 #include "tests/support/SpawnedProcess.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -17,7 +18,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const std::string kProgram = ZR715_SIM_PATH;
+const std::string kProgram = built::kZr715SimPath;
 
 TEST(SimulatorCli, HelpDocumentsEveryOption) {
     const ProcessOutcome program = RunProcess({kProgram, "--help"});

@@ -9,12 +9,12 @@
 
 namespace {
 
-std::string ProcFile(pid_t pid, const char* name) {
+std::string ProcPath(pid_t pid, const char* name) {
     return "/proc/" + std::to_string(pid) + "/" + name;
 }
 
 std::optional<std::size_t> StatusKiB(pid_t pid, const std::string& key) {
-    std::ifstream status(ProcFile(pid, "status"));
+    std::ifstream status(ProcPath(pid, "status"));
     std::string line;
     while (std::getline(status, line)) {
         if (line.starts_with(key + ":")) {
@@ -27,7 +27,7 @@ std::optional<std::size_t> StatusKiB(pid_t pid, const std::string& key) {
 }  // namespace
 
 std::optional<std::chrono::milliseconds> ProcessorTime(pid_t pid) {
-    std::ifstream file(ProcFile(pid, "stat"));
+    std::ifstream file(ProcPath(pid, "stat"));
     std::string stat;
     std::getline(file, stat);
     // The command name in parentheses may hold spaces; fields 14 and 15 (utime, stime)

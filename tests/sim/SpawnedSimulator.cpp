@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "SpawnedSimulator.h"
+#include "tests/support/BuiltPaths.h"
 
 namespace {
 
-const std::string kProgram = ZR715_SIM_PATH;
+const std::string kSpawnedProgram = built::kZr715SimPath;
 constexpr const char* kPrlimit = "/usr/bin/prlimit";
 
 std::vector<std::string> CommandLine(const std::vector<std::string>& arguments,
@@ -13,7 +14,7 @@ std::vector<std::string> CommandLine(const std::vector<std::string>& arguments,
         line = {kPrlimit,
                 "--nofile=" + std::to_string(limits->soft) + ":" + std::to_string(limits->hard)};
     }
-    line.push_back(kProgram);
+    line.push_back(kSpawnedProgram);
     for (const char* fixed : {"--port", "0", "--password", "pw", "--static"}) {
         line.emplace_back(fixed);
     }

@@ -9,17 +9,18 @@
 #include "platform/ui/qt/WidgetAccess.h"
 
 namespace platform {
-namespace {
+namespace qt {
 
 // The window of one dialog; it knows its dialog, so that a window found on screen can be too.
-class OwnedWidget : public qt::DialogWidget {
+// Named rather than file-local: DialogWindow::Native, a member type, holds one.
+class OwnedWidget : public DialogWidget {
   public:
-    OwnedWidget(const DialogTemplate& dialogTemplate, qt::DialogEvents& events, DialogWindow& owner)
+    OwnedWidget(const DialogTemplate& dialogTemplate, DialogEvents& events, DialogWindow& owner)
         : DialogWidget(dialogTemplate, events), owner(owner) {}
     DialogWindow& owner;
 };
 
-}  // namespace
+}  // namespace qt
 
 // Hands the window's events to the dialog's handlers.
 struct DialogWindow::Native final : qt::DialogEvents {
@@ -40,7 +41,7 @@ struct DialogWindow::Native final : qt::DialogEvents {
     void OnDestroyWindow() override { owner.OnDestroyWindow(); }
 
     DialogWindow& owner;
-    std::unique_ptr<OwnedWidget> widget;  // while the window exists
+    std::unique_ptr<qt::OwnedWidget> widget;  // while the window exists
     bool busy = false;
 };
 
@@ -50,7 +51,7 @@ DialogWindow::DialogWindow(int templateId)
 DialogWindow::~DialogWindow() = default;
 
 int DialogWindow::RunWindow(const DialogTemplate& dialogTemplate) {
-    m_native->widget = std::make_unique<OwnedWidget>(dialogTemplate, *m_native, *this);
+    m_native->widget = std::make_unique<qt::OwnedWidget>(dialogTemplate, *m_native, *this);
     const int result = m_native->widget->Run();
     m_native->widget.reset();
     return result;
@@ -120,7 +121,7 @@ std::vector<QWidget*> qt::ControlsOf(const DialogWindow& dialog) {
 }
 
 DialogWindow* qt::DialogWindowOf(const QWidget* window) {
-    const auto* owned = dynamic_cast<const OwnedWidget*>(window);
+    const auto* owned = dynamic_cast<const qt::OwnedWidget*>(window);
     return owned != nullptr ? &owned->owner : nullptr;
 }
 

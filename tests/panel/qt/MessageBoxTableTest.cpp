@@ -21,7 +21,7 @@ using testsupport::AimPanel;
 using testsupport::LoopbackModule;
 using window_test::PressKey;
 
-constexpr char kModulePassword[] = "pw715";
+constexpr char kBoxModulePassword[] = "pw715";
 
 // The real panel, but copying a field's text for the read-back can be made to run out of memory.
 class PanelUnderTest : public CIoPanelDlg {
@@ -113,14 +113,14 @@ const BoxCase kBoxCases[] = {
 };
 
 std::uint16_t ClosedLoopbackPort() {
-    LoopbackModule gone(kModulePassword);
+    LoopbackModule gone(kBoxModulePassword);
     const std::uint16_t port = gone.Start() ? gone.Port() : 0;
     gone.Stop();
     return port;
 }
 
 TEST(MessageBoxTableTest, EveryMessageShowsItsTextCaptionIconAndOwner) {
-    LoopbackModule module(kModulePassword);
+    LoopbackModule module(kBoxModulePassword);
     ASSERT_TRUE(module.Start()) << module.Error();
     Situation situation{module, ClosedLoopbackPort()};
     ASSERT_NE(situation.closedPort, 0);

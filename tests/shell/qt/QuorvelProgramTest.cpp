@@ -5,6 +5,7 @@
 #include <string>
 
 #include "QuorvelVersion.h"
+#include "tests/support/BuiltPaths.h"
 #include "tests/support/SpawnedProcess.h"
 
 namespace {
@@ -22,12 +23,13 @@ class QuorvelProgramTest : public ::testing::Test {
 };
 
 TEST_F(QuorvelProgramTest, PrintsHelpAndVersionAndEndsWithoutADisplay) {
-    const ProcessOutcome help = RunProcess({QUORVEL_PATH, "--help"});
+    const ProcessOutcome help = RunProcess({built::kQuorvelPath, "--help"});
     EXPECT_EQ(help.exitCode, 0) << help.err;
     for (const char* text : {"Usage: ", "-h, --help", "-v, --version", "F1"}) {
         EXPECT_NE(help.out.find(text), std::string::npos) << text << " in\n" << help.out;
     }
-    const ProcessOutcome version = RunProcess({QUORVEL_PATH, "-stylesheet", "x", "--version"});
+    const ProcessOutcome version =
+        RunProcess({built::kQuorvelPath, "-stylesheet", "x", "--version"});
     EXPECT_EQ(version.exitCode, 0) << version.err;
     EXPECT_EQ(version.out, std::string("Quorvel ") + quorvel::kVersion + "\n");
 }

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "tests/support/BuiltPaths.h"
 #include "tests/support/RunningUnderWine.h"
 
 namespace {
@@ -220,7 +221,7 @@ SpawnedProcess::SpawnedProcess(const SpawnOptions& options, bool stoppable)
     one.unlock();
     if (child.running && options.terminal) {
         SpawnOptions hold;
-        hold.arguments = {QUORVEL_CONSOLE_DRIVER, std::to_string(Pid()), "hold"};
+        hold.arguments = {built::kConsoleDriverPath, std::to_string(Pid()), "hold"};
         child.keeper = std::unique_ptr<SpawnedProcess>(new SpawnedProcess(hold, false));
         child.keeper->ReadOutputLine(std::chrono::seconds{10});
     }
@@ -268,7 +269,7 @@ namespace {
 
 // What console_driver did with the console of `pid`: its exit status and what it printed.
 ProcessOutcome DriveConsole(ProcessId pid, std::vector<std::string> action) {
-    action.insert(action.begin(), {QUORVEL_CONSOLE_DRIVER, std::to_string(pid)});
+    action.insert(action.begin(), {built::kConsoleDriverPath, std::to_string(pid)});
     return RunProcess(action);
 }
 
