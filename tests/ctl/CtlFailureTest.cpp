@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <regex>
 #include <thread>
 
@@ -16,8 +17,9 @@ namespace {
 using namespace std::chrono_literals;
 using zr715ctl::kExitBadArguments;
 
-// Replies zr715ctl waits for at most this long in these tests, so a silent module costs little.
-const std::string kShortTimeout = "20";
+// Replies zr715ctl waits for at most this long where the module stays silent: long enough that
+// the greeting and the login answer come in time on a busy machine.
+const std::string kSilenceTimeout = "300";
 
 class CtlFailureTest : public CtlFixture {};
 
@@ -223,14 +225,21 @@ TEST_F(CtlFailureTest, MissingRepliesAreUnknownInEveryFormatAndExitSeven) {
     zr715sim::Faults faults;
     faults.silentAfterLogin = true;
     Sim().SetFaults(faults);
+    // Each run waits out every reply, so they all run at once.
+    std::vector<std::unique_ptr<SpawnedProcess>> runs;
     for (const Case& c : kCases) {
-        SCOPED_TRACE(::testing::PrintToString(c.arguments));
-        std::vector<std::string> arguments = {"--timeout", kShortTimeout};
+        std::vector<std::string> arguments = {"--timeout", kSilenceTimeout};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
-        const ProcessOutcome run = RunCtl(arguments);
+        runs.push_back(std::make_unique<SpawnedProcess>(Ctl(arguments)));
+    }
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const Case& c = kCases[i];
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        const ProcessOutcome run = runs[i]->Finish();
         EXPECT_EQ(run.exitCode, zr715ctl::kExitReplyMissing) << run.err;
         EXPECT_TRUE(std::regex_match(run.out, std::regex(c.output))) << run.out;
-        EXPECT_NE(run.err.find("did not come within 20 ms"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("did not come within " + kSilenceTimeout + " ms"), std::string::npos)
+            << run.err;
     }
 }
 

@@ -229,7 +229,9 @@ TEST_F(CtlWatchTest, SilentModuleGivesMissingValuesAndStaysConnected) {
     zr715sim::Faults faults;
     faults.silentAfterLogin = true;
     Sim().SetFaults(faults);
-    SpawnedProcess watch(Ctl({"--timeout", "10", "watch", "--interval", "0"}));
+    // Long enough for the greeting and the login answer on a busy machine; each silent round
+    // then waits this long for each of its questions.
+    SpawnedProcess watch(Ctl({"--timeout", "300", "watch", "--interval", "0"}));
     for (const std::string& line : ReadLines(watch, 2)) {
         EXPECT_TRUE(std::regex_match(line, std::regex(kTime + "( \\d=-:-){8}"))) << line;
     }

@@ -15,7 +15,8 @@
 #include "tests/support/FileText.h"
 
 // What the tests of watch share: the waits, the rows of a CSV log and its checks.
-inline constexpr std::chrono::seconds kLineWait{5};
+// A line may take a whole silent round: thirty-two reply limits.
+inline constexpr std::chrono::seconds kLineWait{15};
 inline const std::string kCsvHeader = "time,status,channel,input,counter";
 // What another program may leave at the end of a log: a row cut off.
 inline const std::string kLeftOver = "2026-12-15T18:40:02.123Z,onl";
