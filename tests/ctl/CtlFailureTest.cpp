@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <filesystem>
+#include <future>
 #include <iostream>
-#include <memory>
 #include <regex>
 #include <thread>
 
@@ -225,17 +225,18 @@ TEST_F(CtlFailureTest, MissingRepliesAreUnknownInEveryFormatAndExitSeven) {
     zr715sim::Faults faults;
     faults.silentAfterLogin = true;
     Sim().SetFaults(faults);
-    // Each run waits out every reply, so they all run at once.
-    std::vector<std::unique_ptr<SpawnedProcess>> runs;
+    // Each run waits out every reply, so they all run at once, each read to its end as it goes.
+    std::vector<std::future<ProcessOutcome>> runs;
     for (const Case& c : kCases) {
         std::vector<std::string> arguments = {"--timeout", kSilenceTimeout};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
-        runs.push_back(std::make_unique<SpawnedProcess>(Ctl(arguments)));
+        runs.push_back(
+            std::async(std::launch::async, [this, arguments] { return RunCtl(arguments); }));
     }
     for (std::size_t i = 0; i < runs.size(); ++i) {
         const Case& c = kCases[i];
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
-        const ProcessOutcome run = runs[i]->Finish();
+        const ProcessOutcome run = runs[i].get();
         EXPECT_EQ(run.exitCode, zr715ctl::kExitReplyMissing) << run.err;
         EXPECT_TRUE(std::regex_match(run.out, std::regex(c.output))) << run.out;
         EXPECT_NE(run.err.find("did not come within " + kSilenceTimeout + " ms"), std::string::npos)
