@@ -2,6 +2,10 @@
 # The Windows build (cmake/toolchains/mingw-w64.cmake): what exists for Windows so far, with no
 # Qt, no libmosquitto and no bridge. The panel's window is native Win32 (platform/ui/win32).
 enable_language(RC)
+# ctest runs each test program under Wine with a Wine prefix and an X display of its own, so that
+# the programs that open windows need not take turns on one desktop.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tests/support/wine-run
+  ${CMAKE_BINARY_DIR}/wine-template)
 # Winsock's headers before windows.h, std::min and std::max left alone, and the thread-safe
 # time functions (gmtime_r) that mingw-w64 offers on request.
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _POSIX_THREAD_SAFE_FUNCTIONS=200112L)
