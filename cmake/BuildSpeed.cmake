@@ -16,3 +16,10 @@ if(QUORVEL_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   set(CMAKE_CXX_COMPILER_LAUNCHER /usr/bin/env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=true
     ${QUORVEL_CCACHE})
 endif()
+
+# mold links the test programs several times faster than ld.bfd; a warm build is mostly links.
+# It makes ELF files only: the Windows build keeps the cross linker.
+find_program(QUORVEL_MOLD mold)
+if(QUORVEL_MOLD AND NOT CMAKE_CROSSCOMPILING)
+  add_link_options(-fuse-ld=mold)
+endif()
