@@ -33,8 +33,15 @@ quorvel_install_packages() {
         sudo=(sudo)
     fi
     echo "Installing: ${missing[*]}"
-    "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
+    # Another run may be installing at the same moment: runs of ours take turns, and apt waits for
+    # anyone else's locks instead of failing.
+    local lock wait_for_locks=(-o DPkg::Lock::Timeout=900)
+    exec {lock}>/tmp/quorvel-packages.lock
+    flock "$lock"
+    "${sudo[@]}" apt-get "${wait_for_locks[@]}" update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get "${wait_for_locks[@]}" install -y -qq \
+        "${missing[@]}" >/dev/null
+    exec {lock}>&-
 }
 
 # quorvel_build <build dir> [cmake options...]: configure once, then build everything, or
