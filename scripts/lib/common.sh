@@ -11,16 +11,26 @@ QUORVEL_PACKAGES=(
     libcli11-dev nlohmann-json3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     iproute2 util-linux dpkg-dev
-    python3 lintian appstream desktop-file-utils
+    python3 appstream desktop-file-utils
     libmosquitto-dev libtomlplusplus-dev libmicrohttpd-dev curl
     mosquitto mosquitto-clients openssl systemd strace
-    g++-mingw-w64-x86-64-posix googletest wine64 wine nsis xvfb xauth xdotool
+)
+# The Windows build, its tests under Wine, and lintian: scripts/test installs these while its
+# first build compiles.
+QUORVEL_LATER_PACKAGES=(
+    g++-mingw-w64-x86-64-posix googletest wine64 wine nsis xvfb xauth xdotool lintian
 )
 
+# quorvel_install_packages [package...]: every package of both lists, and these.
 quorvel_install_packages() {
+    quorvel_install "${QUORVEL_PACKAGES[@]}" "${QUORVEL_LATER_PACKAGES[@]}" "$@"
+}
+
+# quorvel_install <package...>: those of them that are missing.
+quorvel_install() {
     local missing=()
     local package
-    for package in "${QUORVEL_PACKAGES[@]}" "$@"; do
+    for package in "$@"; do
         if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
             missing+=("$package")
         fi
