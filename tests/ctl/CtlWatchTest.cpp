@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <thread>
 
@@ -27,6 +28,16 @@ using Clock = std::chrono::steady_clock;
 // wherever the pipe keeps them; the exit status and the quit line show the normal end everywhere.
 bool LastLinesArrive() {
     return !RunningUnderWine();
+}
+
+// The milliseconds since midnight of the UTC time stamp in a line zr715ctl wrote.
+std::optional<long> StampMilliseconds(const std::string& line) {
+    std::smatch time;
+    if (!std::regex_search(line, time, std::regex(R"(T(\d\d):(\d\d):(\d\d)\.(\d{3})Z)"))) {
+        return std::nullopt;
+    }
+    return ((std::stol(time[1]) * 60 + std::stol(time[2])) * 60 + std::stol(time[3])) * 1000 +
+           std::stol(time[4]);
 }
 
 TEST_F(CtlWatchTest, PollsAtIntervalUntilSignalThenQuits) {
@@ -58,12 +69,17 @@ TEST_F(CtlWatchTest, PollsAtIntervalUntilSignalThenQuits) {
         if (c.formatFlag != nullptr && c.formatFlag == std::string_view("--csv")) {
             EXPECT_EQ(watch.ReadOutputLine(kLineWait), kCsvHeader);
         }
-        const auto start = Clock::now();
-        for (const std::string& line : ReadLines(watch, 3 * c.linesPerPoll)) {
+        const std::vector<std::string> lines = ReadLines(watch, 3 * c.linesPerPoll);
+        for (const std::string& line : lines) {
             EXPECT_TRUE(std::regex_match(line, std::regex(c.linePattern))) << line;
         }
-        // Three polls 0.2 s apart span two intervals.
-        EXPECT_GE(Clock::now() - start, 350ms);
+        // Three polls 0.2 s apart span two intervals, by zr715ctl's own time stamps: when the
+        // test reads the lines depends on how busy the machine is.
+        const std::optional<long> first = StampMilliseconds(lines.front());
+        const std::optional<long> third = StampMilliseconds(lines.back());
+        ASSERT_TRUE(first && third);
+        constexpr long kDay = 24 * 60 * 60 * 1000;
+        EXPECT_GE((*third - *first + kDay) % kDay, 350);
         watch.Signal(c.signal);
         const ProcessOutcome run = watch.Finish();
         EXPECT_EQ(run.exitCode, zr715ctl::kExitOk) << run.err;
