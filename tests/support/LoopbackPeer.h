@@ -22,8 +22,9 @@ class LoopbackPeer {
 
     std::uint16_t Port() const { return m_port; }
 
-    // Accepts one connection; false when none came within `timeout`.
-    bool Accept(std::chrono::milliseconds timeout = std::chrono::seconds{5});
+    // Accepts one connection; false when none came within `timeout`. The default leaves time for
+    // a program to start on a busy machine, under Wine too.
+    bool Accept(std::chrono::milliseconds timeout = std::chrono::seconds{30});
 
     // Writes all of `bytes`; false once the client is gone.
     bool Write(std::string_view bytes);
