@@ -16,8 +16,8 @@ using namespace std::chrono_literals;
 constexpr int kModules = 1000;
 constexpr auto kStall = 30s;
 // Connecting and logging in a thousand modules, or catching up after the stall, on a shared
-// machine.
-constexpr auto kAllModulesLimit = 90s;
+// machine: sanitized, with another test run beside it, that took longer than 90 s.
+constexpr auto kAllModulesLimit = 240s;
 // A poll that waited for the broker would start 30 s late. Polls of a thousand modules share
 // two cores with the simulator, the broker and other work (a sanitized build, Wine suites), which
 // has held single polls up by several seconds, never by anything near the stall.

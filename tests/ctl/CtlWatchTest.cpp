@@ -320,10 +320,10 @@ TEST_F(CtlWatchTest, StopActsWithinASecondWhileStandardOutputTakesNothing) {
         options.outputTo = pipe.write.Handle();
         SpawnedProcess watch(options);
         pipe.write.Close();
-        // Fills the pipe within moments, then waits for room that never comes: nothing more is
-        // sent.
+        // Fills the pipe within moments (sanitized, on a busy machine, within many seconds), then
+        // waits for room that never comes: nothing more is sent.
         std::size_t sent = 0;
-        const auto giveUp = Clock::now() + 10s;
+        const auto giveUp = Clock::now() + 60s;
         while (Sim().Transcript().size() == 0 || Sim().Transcript().size() != sent) {
             ASSERT_LT(Clock::now(), giveUp);
             sent = Sim().Transcript().size();
