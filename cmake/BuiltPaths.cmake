@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 # quorvel_built_paths(<target> <name> <path> [<name> <path>]...): the build's own paths for a test
-# or benchmark program (tests/support/BuiltPaths.h), written into a small generated file of its
+# program or test library (tests/support/BuiltPaths.h), written into a small generated file of its
 # own. A path on the compiler's command line would make every file of the program compile anew
 # in each checkout; this way only the generated file does.
 function(quorvel_built_paths target)
