@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "bridge/ModuleServer.h"
 
+#include "bridge/Log.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -80,26 +82,50 @@ void ModuleServer::OnEvents(std::uint64_t slot, std::uint32_t events, TimePoint 
     }
 }
 
-// A client beyond the limit, or one that comes while the module is not logged in, is closed at
-// once: what a module that cannot take it does too.
+// A client that comes while the module is not logged in, or while every place is held by a
+// logged-in client, is closed at once: what a module that cannot take it does too. One that has
+// not logged in yet gives its place up to a newcomer, so clients that never log in cannot keep
+// the others out.
 void ModuleServer::Accept(TimePoint now) {
     for (int accepts = 0; accepts < kAcceptsPerEvent; ++accepts) {
-        const int socket = accept4(m_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        sockaddr_in peer{};
+        socklen_t peerSize = sizeof peer;
+        const int socket = accept4(m_listener, reinterpret_cast<sockaddr*>(&peer), &peerSize,
+                                   SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (socket < 0) {
             return;
         }
-        const auto free = std::find_if(m_clients.begin(), m_clients.end(),
-                                       [](const Client& client) { return client.socket < 0; });
-        if (free == m_clients.end() || !m_module.Ready()) {
+        Client* const free = m_module.Ready() ? FreePlace() : nullptr;
+        if (free == nullptr) {
             close(socket);
             continue;
         }
+        std::array<char, INET_ADDRSTRLEN> text{};
+        inet_ntop(AF_INET, &peer.sin_addr, text.data(), text.size());
         free->socket = socket;
         free->ticket = m_nextTicket++;
+        free->address = std::string(text.data()) + ":" + std::to_string(ntohs(peer.sin_port));
         free->watched = kNotWatched;
         free->conversation.emplace(m_module.Settings().password, m_module.LineEnd(), now);
         Serve(*free, now);
     }
+}
+
+ModuleServer::Client* ModuleServer::FreePlace() {
+    Client* oldestCaller = nullptr;
+    for (Client& client : m_clients) {
+        if (client.socket < 0) {
+            return &client;
+        }
+        if (!client.conversation->LoggedIn() &&
+            (oldestCaller == nullptr || client.ticket < oldestCaller->ticket)) {
+            oldestCaller = &client;
+        }
+    }
+    if (oldestCaller != nullptr) {
+        Release(*oldestCaller);
+    }
+    return oldestCaller;
 }
 
 void ModuleServer::Read(Client& client, TimePoint now) {
@@ -128,6 +154,10 @@ void ModuleServer::Service(TimePoint now) {
 
 void ModuleServer::Serve(Client& client, TimePoint now) {
     ServedClient& conversation = *client.conversation;
+    if (conversation.TakeRefusal()) {
+        LogModuleEvent(m_module.Settings().name, "wrong password on the serve port",
+                       "from " + client.address);
+    }
     conversation.Tick(now);
     if (!Write(client, now)) {
         Release(client);

@@ -46,7 +46,8 @@ class ModuleServer : private LineRelay {
 
     struct Client {
         int socket = -1;
-        std::uint64_t ticket = 0;
+        std::uint64_t ticket = 0;             // also the order the clients came in
+        std::string address;                  // where it comes from, for the log
         std::uint32_t watched = kNotWatched;  // the events the poller has for it
         std::optional<ServedClient> conversation;
     };
@@ -60,6 +61,8 @@ class ModuleServer : private LineRelay {
     bool Write(Client& client, TimePoint now);
     void Watch(Client& client, std::size_t index);
     void Release(Client& client);
+    // A free place for a new client: an empty one, else the oldest client not logged in, let go.
+    Client* FreePlace();
 
     ModuleDriver& m_module;
     zr715::Poller& m_poller;

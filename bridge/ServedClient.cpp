@@ -8,7 +8,7 @@ namespace zr715bridge {
 ServedClient::ServedClient(std::string password, std::string lineEnd, TimePoint now)
     : m_password(std::move(password)),
       m_lineEnd(std::move(lineEnd)),
-      m_idleUntil(now + kServedLoginTime) {
+      m_loginUntil(now + kServedLoginTime) {
     Say(kServedGreeting);
 }
 
@@ -17,11 +17,9 @@ void ServedClient::Received(std::string_view bytes, TimePoint now) {
         return;
     }
     m_input.append(bytes.substr(0, Room()));
-    const bool refusedBefore = m_phase == Phase::Refused;
     Process(now);
-    // A refused client stays only as long as the login time: nothing it sends counts.
-    if (!refusedBefore) {
-        m_idleUntil = now + (m_phase == Phase::LoggedIn ? kServedIdleTime : kServedLoginTime);
+    if (m_phase == Phase::LoggedIn) {
+        m_idleUntil = now + kServedIdleTime;
     }
 }
 
@@ -51,9 +49,36 @@ void ServedClient::ModuleGone() {
 }
 
 void ServedClient::Tick(TimePoint now) {
-    if (now >= m_idleUntil) {
+    if (m_phase == Phase::Refusing && now >= m_refusedAt + kServedRefusalDelay) {
+        m_phase = Phase::Refused;
+        Say(kServedLoginRefused);
+    }
+    if (m_phase != Phase::Closing && now >= Deadline()) {
         m_phase = Phase::Closing;
     }
+    if (m_phase == Phase::Closing && !m_closingSince) {
+        m_closingSince = now;
+    }
+    // A client that does not read what is left for it does not keep its place for long.
+    if (m_closingSince && now >= *m_closingSince + kServedReplyLimit) {
+        m_output.clear();
+    }
+}
+
+ServedClient::TimePoint ServedClient::Deadline() const {
+    switch (m_phase) {
+        case Phase::AwaitingPassword:
+            return m_loginUntil;
+        case Phase::Refusing:
+            return m_refusedAt + kServedRefusalDelay;
+        case Phase::Refused:
+            return m_refusedAt + kServedRefusedTime;
+        case Phase::LoggedIn:
+            return m_idleUntil;
+        case Phase::Closing:
+            break;
+    }
+    return m_closingSince.value_or(m_loginUntil) + kServedReplyLimit;
 }
 
 void ServedClient::Wrote(std::size_t count, TimePoint now) {
@@ -91,12 +116,17 @@ void ServedClient::Process(TimePoint now) {
 
 void ServedClient::OnLine(std::string line, bool overLong, TimePoint now) {
     switch (m_phase) {
-        case Phase::AwaitingPassword: {
-            const bool accepted = !overLong && PasswordMatches(line);
-            m_phase = accepted ? Phase::LoggedIn : Phase::Refused;
-            Say(accepted ? kServedLoginAccepted : kServedLoginRefused);
+        case Phase::AwaitingPassword:
+            if (!overLong && PasswordMatches(line)) {
+                m_phase = Phase::LoggedIn;
+                Say(kServedLoginAccepted);
+            } else {
+                // Answered by Tick, once the delay has passed; nothing it sends counts any more.
+                m_phase = Phase::Refusing;
+                m_refusedAt = now;
+                m_refusalCame = true;
+            }
             break;
-        }
         case Phase::LoggedIn:
             if (overLong || line.size() > kServedCommandLimit) {
                 Say(kServedUnknownCommand);
@@ -107,6 +137,7 @@ void ServedClient::OnLine(std::string line, bool overLong, TimePoint now) {
                 m_lineCame = now;
             }
             break;
+        case Phase::Refusing:
         case Phase::Refused:
         case Phase::Closing:
             break;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "bridge/SecretSource.h"
 #include "link/ProtocolConstants.h"
@@ -31,8 +32,14 @@ inline constexpr std::size_t kServedInputRoom = 2 * (kServedLineLimit + 2);
 // A reply later than this after its line came is not given: a client of the module has given
 // up on it by then, and would take it for the answer to its next line.
 inline constexpr std::chrono::milliseconds kServedReplyLimit{1000};
-inline constexpr std::chrono::seconds kServedLoginTime{60};
+// A client not logged in this long after it connected is let go, whatever it sends meanwhile: a
+// trickle of bytes cannot hold one of the few places.
+inline constexpr std::chrono::seconds kServedLoginTime{10};
 inline constexpr std::chrono::seconds kServedIdleTime{300};
+// A wrong password is answered this long after it came, and its client let go this long after
+// it came: guessing costs time, and a refused client soon frees its place.
+inline constexpr std::chrono::seconds kServedRefusalDelay{1};
+inline constexpr std::chrono::seconds kServedRefusedTime{3};
 
 // One client of the bridge's listener for a module, without any I/O: it is greeted, gives the
 // module's password, then each of its lines goes to the module one at a time and the module's
@@ -61,10 +68,15 @@ class ServedClient {
     std::size_t Room() const;
     // Closing, and nothing is left to send: the socket can go.
     bool Finished() const { return m_phase == Phase::Closing && m_output.empty(); }
-    TimePoint Deadline() const { return m_idleUntil; }
+    // Logged in: a client of the module, not a caller at the door.
+    bool LoggedIn() const { return m_phase == Phase::LoggedIn; }
+    // True once after a wrong password came.
+    bool TakeRefusal() { return std::exchange(m_refusalCame, false); }
+    TimePoint Deadline() const;
 
   private:
-    enum class Phase { AwaitingPassword, Refused, LoggedIn, Closing };
+    // Refusing: a wrong password came and its answer waits; Refused: it has been given.
+    enum class Phase { AwaitingPassword, Refusing, Refused, LoggedIn, Closing };
 
     void Process(TimePoint now);
     void OnLine(std::string line, bool overLong, TimePoint now);
@@ -80,7 +92,11 @@ class ServedClient {
     std::optional<std::string> m_ready;  // a command line to pass on
     bool m_inFlight = false;
     TimePoint m_lineCame{};
-    TimePoint m_idleUntil;
+    const TimePoint m_loginUntil;
+    TimePoint m_idleUntil{};  // logged in
+    TimePoint m_refusedAt{};  // when the wrong password came
+    bool m_refusalCame = false;
+    std::optional<TimePoint> m_closingSince;  // first seen closing by Tick
 };
 
 }  // namespace zr715bridge

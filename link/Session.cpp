@@ -202,8 +202,12 @@ void Session::TakeReply(Reply reply, TimePoint now) {
           : reply.status == Reply::Status::Missing ? TraceKind::Missing
                                                    : TraceKind::Unfit,
           reply.text);
-    m_missedInARow =
-        reply.Arrived() || exchange.expect == Expect::Greeting ? 0 : m_missedInARow + 1;
+    // A raw line passed on for someone else may rightly go unanswered, and an answer to it says
+    // nothing of how the module answers ours: it leaves the count as it was.
+    if (exchange.expect != Expect::AnyLine) {
+        m_missedInARow =
+            reply.Arrived() || exchange.expect == Expect::Greeting ? 0 : m_missedInARow + 1;
+    }
     operation.Answer(std::move(reply));
     if (m_settings.reportChannels && exchange.expect == Expect::Counter) {
         m_events.emplace_back(ChannelAnswered{exchange.channel,

@@ -82,7 +82,8 @@ class Session {
     bool AwaitingReply() const {
         return Talking() && m_conversation.CurrentPhase() == Conversation::Phase::AwaitingReply;
     }
-    // Exchanges in a row, up to the last one, that got no line that answers them.
+    // Exchanges in a row, up to the last one, that got no line that answers them; raw lines sent
+    // for others are not counted.
     int MissedInARow() const { return m_missedInARow; }
     // Lines dropped since Open because no line of ours awaited them.
     std::uint64_t StrayLines() const { return m_conversation.StrayLines(); }

@@ -109,6 +109,9 @@ void ClientConnection::StopReading() {
 void ClientConnection::OnCommand(const std::string& line, bool overLong, Clock::time_point now) {
     const Faults faults = m_context.settings.CurrentFaults();
     ++m_commands;
+    if (!overLong && m_context.settings.Unanswered(line)) {
+        return;
+    }
     std::optional<std::string> reply;
     if (!overLong) {
         reply = m_context.settings.FindReply(line);

@@ -48,4 +48,14 @@ std::chrono::milliseconds SessionSettings::ReplyDelay(const std::string& command
     return found == m_replyDelays.end() ? std::chrono::milliseconds::zero() : found->second;
 }
 
+void SessionSettings::SetUnanswered(const std::string& commandLine) {
+    std::lock_guard lock(m_mutex);
+    m_unanswered.insert(commandLine);
+}
+
+bool SessionSettings::Unanswered(const std::string& commandLine) const {
+    std::lock_guard lock(m_mutex);
+    return m_unanswered.contains(commandLine);
+}
+
 }  // namespace zr715sim

@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "sim/SimulatorOptions.h"
@@ -27,6 +28,8 @@ class SessionSettings {
     // A delay of zero clears the line's delay.
     void SetReplyDelay(const std::string& commandLine, std::chrono::milliseconds delay);
     std::chrono::milliseconds ReplyDelay(const std::string& commandLine) const;  // 0 if none
+    void SetUnanswered(const std::string& commandLine);
+    bool Unanswered(const std::string& commandLine) const;
 
   private:
     const std::string m_password;
@@ -35,6 +38,7 @@ class SessionSettings {
     Faults m_faults;
     std::map<std::string, std::string> m_replies;
     std::map<std::string, std::chrono::milliseconds> m_replyDelays;
+    std::set<std::string> m_unanswered;
 };
 
 }  // namespace zr715sim

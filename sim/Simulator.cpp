@@ -87,6 +87,10 @@ void Simulator::SetReplyDelay(const std::string& commandLine, std::chrono::milli
     m_settings.SetReplyDelay(commandLine, delay);
 }
 
+void Simulator::SetUnanswered(const std::string& commandLine) {
+    m_settings.SetUnanswered(commandLine);
+}
+
 void Simulator::SendRaw(const std::string& bytes) {
     if (const auto loop = Loop()) {
         loop->Post(ServingLoop::Request::SendRaw, bytes);

@@ -46,6 +46,9 @@ class Simulator {
     // `delay` on top of any reply delay of the faults. Replies queued behind it wait for it:
     // the module answers in order. A delay of zero clears it.
     void SetReplyDelay(const std::string& commandLine, std::chrono::milliseconds delay);
+    // Never answers the command line `commandLine` (without its LF) after login; the lines after
+    // it are answered as usual.
+    void SetUnanswered(const std::string& commandLine);
     // Writes raw bytes to every open connection, behind any reply still waiting to go out.
     // The calls below that touch connections return once the serving thread has acted.
     void SendRaw(const std::string& bytes);

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: MIT
 // Clients of a module reach it through the bridge's one connection to it, while the bridge polls.
+#include <signal.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "BridgeFixture.h"
+#include "bridge/ServedClient.h"
 #include "tests/sim/RawClient.h"
 #include "tests/support/BuiltPaths.h"
 
@@ -92,8 +96,9 @@ TEST_F(BridgeServeTest, ZrctlWorksThroughTheBridgeWhileItPolls) {
         options.environment = {"ZR715_PASSWORD=wrong"};
         return options;
     }());
-    EXPECT_EQ(refused.exitCode, 4) << refused.err;
-    EXPECT_NE(refused.err.find("\"ERROR password\""), std::string::npos) << refused.err;
+    // The bridge answers a wrong password a second late, after the login limit of zr715ctl.
+    EXPECT_EQ(refused.exitCode, 7) << refused.err;
+    EXPECT_NE(refused.err.find("no answer to the login"), std::string::npos) << refused.err;
 }
 
 // Byte for byte, a client hears from the bridge what it hears from the module itself.
@@ -113,7 +118,9 @@ TEST_F(BridgeServeTest, ClientHearsWhatTheModuleSays) {
             RawClient client(port);
             ASSERT_TRUE(client.Connected());
             client.Send(conversation);
-            heard[port == m_servePort] = client.ReadUntilEnd(1500ms);
+            // The bridge answers a wrong password a second late, and then lets its client go.
+            heard[port == m_servePort] =
+                client.ReadUntilEnd(zr715bridge::kServedRefusalDelay + 1500ms);
         }
         EXPECT_EQ(heard[1], heard[0]);
     }
@@ -162,6 +169,94 @@ TEST_F(BridgeServeTest, ClientsComeAndGoWithoutTheModuleConnection) {
     const std::unique_ptr<RawClient> back = LogIn();
     back->Send("get_icnt7\n");
     EXPECT_EQ(back->ReadLine().value_or("none"), "815\n");
+}
+
+// Callers that never log in cannot keep the others out: a client that logs in takes the place of
+// the oldest of them, and each is let go kServedLoginTime after it came, however often it sends
+// a byte of a line that never ends.
+TEST_F(BridgeServeTest, CallersThatNeverLogInCannotHoldThePort) {
+    StartServing();
+    const auto came = std::chrono::steady_clock::now();
+    std::vector<std::unique_ptr<RawClient>> callers;
+    for (int i = 0; i < 4; ++i) {
+        callers.push_back(std::make_unique<RawClient>(m_servePort));
+        EXPECT_EQ(callers.back()->ReadLine().value_or("none"), "ZR715 ready\n");
+        callers.back()->Send("x");
+    }
+    const std::unique_ptr<RawClient> client = LogIn();
+    client->Send("get_icnt7\n");
+    EXPECT_EQ(client->ReadLine().value_or("none"), "4711\n");
+    EXPECT_EQ(callers[0]->ReadUntilEnd(), "");
+    EXPECT_NE(callers[0]->StreamEnd(), RawClient::End::Open);
+
+    const auto giveUp = came + zr715bridge::kServedLoginTime + 10s;
+    std::vector<std::optional<std::chrono::steady_clock::time_point>> closedAt(callers.size());
+    closedAt[0] = came;
+    while (std::chrono::steady_clock::now() < giveUp &&
+           std::count(closedAt.begin(), closedAt.end(), std::nullopt) > 0) {
+        for (std::size_t i = 1; i < callers.size(); ++i) {
+            if (!closedAt[i]) {
+                callers[i]->Send("y");
+                callers[i]->ReadUntilEnd(250ms);
+                if (callers[i]->StreamEnd() != RawClient::End::Open) {
+                    closedAt[i] = std::chrono::steady_clock::now();
+                }
+            }
+        }
+    }
+    for (std::size_t i = 1; i < callers.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(closedAt[i]);
+        EXPECT_GE(*closedAt[i] - came, zr715bridge::kServedLoginTime - 1s);
+    }
+    client->Send("get_input2\n");
+    EXPECT_EQ(client->ReadLine().value_or("none"), "1\n");
+}
+
+// A wrong password is answered a second after it came and its client let go soon after;
+// guesses are logged with where they came from, thinned out so that a flood cannot fill the log.
+TEST_F(BridgeServeTest, WrongPasswordsCostTimeAndAreLogged) {
+    StartServing();
+    for (int guess = 0; guess < 3; ++guess) {
+        SCOPED_TRACE(guess);
+        RawClient guesser(m_servePort);
+        EXPECT_EQ(guesser.ReadLine().value_or("none"), "ZR715 ready\n");
+        const auto sent = std::chrono::steady_clock::now();
+        guesser.Send("wrong-" + std::to_string(guess) + "\n");
+        EXPECT_EQ(guesser.ReadLine(kWait).value_or("none"), "ERROR password\n");
+        EXPECT_GE(std::chrono::steady_clock::now() - sent, zr715bridge::kServedRefusalDelay);
+        guesser.Send(std::string(kModulePassword) + "\nget_input2\n");
+        EXPECT_EQ(guesser.ReadUntilEnd(kWait), "");
+        EXPECT_NE(guesser.StreamEnd(), RawClient::End::Open);
+        EXPECT_GE(std::chrono::steady_clock::now() - sent, zr715bridge::kServedRefusedTime);
+    }
+    const std::unique_ptr<RawClient> client = LogIn();
+    m_bridge->Signal(SIGTERM);
+    const ProcessOutcome outcome = m_bridge->Finish();
+    const std::string line = "wrong password on the serve port; from 127.0.0.1:";
+    const std::size_t first = outcome.err.find(line);
+    EXPECT_NE(first, std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.err.find(line, first + 1), std::string::npos) << outcome.err;
+}
+
+// Lines of a client that the module leaves unanswered answer nothing to that client, and the
+// module stays online with its other clients: only the bridge's own questions tell whether a
+// module still answers.
+TEST_F(BridgeServeTest, UnansweredLinesOfAClientLeaveTheModuleOnline) {
+    StartServing();
+    m_modules[0].Sim().SetUnanswered("hush");
+    const std::unique_ptr<RawClient> other = LogIn();
+    const std::unique_ptr<RawClient> client = LogIn();
+    const std::size_t before = m_watcher->Count();
+    for (int line = 0; line < 6; ++line) {
+        client->Send("hush\n");
+    }
+    client->Send("get_icnt7\n");
+    EXPECT_EQ(client->ReadLine(kWait).value_or("none"), "4711\n");
+    other->Send("get_input2\n");
+    EXPECT_EQ(other->ReadLine().value_or("none"), "1\n");
+    EXPECT_FALSE(m_watcher->WaitFor(ModuleTopic(1, "status"), "offline", 1s, before));
+    EXPECT_EQ(m_modules[0].Sim().ConnectionCount(), 1);
 }
 
 // A port already taken stops the bridge with the reason, before anything is polled.

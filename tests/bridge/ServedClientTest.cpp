@@ -119,9 +119,10 @@ TEST(ServedClientTest, PassesWholeLinesOnOneAtATime) {
     }
 }
 
-// A wrong, over-long or empty password is refused as the module refuses it, and nothing the
-// client sends afterwards reaches the module.
-TEST(ServedClientTest, WrongPasswordIsRefusedAndNothingPassesOn) {
+// A wrong, over-long or empty password is refused as the module refuses it, but only
+// kServedRefusalDelay after it came, and its client is let go kServedRefusedTime after it came;
+// nothing the client sends afterwards reaches the module, a right password included.
+TEST(ServedClientTest, WrongPasswordIsRefusedLateAndNothingPassesOn) {
     for (const std::string& password :
          {std::string("module-secreT"), std::string("module-secret "), std::string(""),
           std::string(kPassword) + kPassword, std::string(5000, 'p')}) {
@@ -132,12 +133,29 @@ TEST(ServedClientTest, WrongPasswordIsRefusedAndNothingPassesOn) {
             conversation.Send(password.substr(at, conversation.m_client.Room()));
         }
         conversation.Send("\n");
+        const ServedClient::TimePoint cameAt = conversation.m_now;
+        EXPECT_TRUE(conversation.m_client.TakeRefusal());
+        EXPECT_FALSE(conversation.m_client.TakeRefusal());
+        conversation.Send(std::string(kPassword) + "\nget_input1\n");
+        conversation.m_now = cameAt + zr715bridge::kServedRefusalDelay - 1ms;
+        conversation.m_client.Tick(conversation.m_now);
+        EXPECT_EQ(conversation.Sent(), "");
+        EXPECT_EQ(conversation.m_client.Deadline(), cameAt + zr715bridge::kServedRefusalDelay);
+
+        conversation.m_now += 1ms;
+        conversation.m_client.Tick(conversation.m_now);
         EXPECT_EQ(conversation.Sent(), "ERROR password\n");
         conversation.Send(std::string(kPassword) + "\nget_input1\n");
         conversation.AnswerAll();
         EXPECT_TRUE(conversation.m_passedOn.empty());
         EXPECT_EQ(conversation.Sent(), "");
         EXPECT_FALSE(conversation.m_client.Finished());
+        EXPECT_FALSE(conversation.m_client.TakeRefusal());
+
+        EXPECT_EQ(conversation.m_client.Deadline(), cameAt + zr715bridge::kServedRefusedTime);
+        conversation.m_now = cameAt + zr715bridge::kServedRefusedTime;
+        conversation.m_client.Tick(conversation.m_now);
+        EXPECT_TRUE(conversation.m_client.Finished());
     }
 }
 
@@ -187,19 +205,19 @@ TEST(ServedClientTest, HoldsABoundedAmountOfInput) {
     EXPECT_EQ(ahead.m_passedOn.size(), sent);
 }
 
-// A client that says nothing is let go: before its login after kServedLoginTime, after it after
-// kServedIdleTime; a refused client however much it sends. So is every client when the module
-// connection ends, once what is due has gone out.
-TEST(ServedClientTest, LetsGoOfIdleClientsAndWhenTheModuleGoes) {
+// A client is let go kServedLoginTime after it came unless it has logged in by then, however
+// often it sends a byte meanwhile; after its login once it has been quiet for kServedIdleTime.
+// So is every client when the module connection ends, once what is due has gone out.
+TEST(ServedClientTest, LetsGoOfCallersIdleClientsAndWhenTheModuleGoes) {
     struct Case {
         const char* name;
         bool logIn;
-        bool refused;
+        bool trickle;  // a byte of a line that never ends, every second
         std::chrono::seconds quietFor;
     };
-    for (const Case& c : {Case{"BeforeLogin", false, false, zr715bridge::kServedLoginTime},
-                          Case{"AfterLogin", true, false, zr715bridge::kServedIdleTime},
-                          Case{"Refused", false, true, zr715bridge::kServedLoginTime}}) {
+    for (const Case& c : {Case{"SilentCaller", false, false, zr715bridge::kServedLoginTime},
+                          Case{"TricklingCaller", false, true, zr715bridge::kServedLoginTime},
+                          Case{"AfterLogin", true, false, zr715bridge::kServedIdleTime}}) {
         SCOPED_TRACE(c.name);
         Conversation conversation;
         if (c.logIn) {
@@ -207,19 +225,19 @@ TEST(ServedClientTest, LetsGoOfIdleClientsAndWhenTheModuleGoes) {
         } else {
             conversation.Sent();
         }
-        if (c.refused) {
-            conversation.Send("wrong\n");
-            EXPECT_EQ(conversation.Sent(), "ERROR password\n");
-        }
         const ServedClient::TimePoint quietFrom = conversation.m_now;
-        conversation.m_now += c.quietFor - 1s;
-        if (c.refused) {
-            conversation.Send("more\n");
+        while (conversation.m_now + 1s < quietFrom + c.quietFor) {
+            conversation.m_now += 1s;
+            if (c.trickle) {
+                conversation.Send("x");
+            }
+            conversation.m_client.Tick(conversation.m_now);
         }
+        conversation.m_now = quietFrom + c.quietFor - 1ms;
         conversation.m_client.Tick(conversation.m_now);
         EXPECT_FALSE(conversation.m_client.Finished());
         EXPECT_EQ(conversation.m_client.Deadline(), quietFrom + c.quietFor);
-        conversation.m_now += 1s;
+        conversation.m_now += 1ms;
         conversation.m_client.Tick(conversation.m_now);
         EXPECT_TRUE(conversation.m_client.Finished());
     }
@@ -234,6 +252,20 @@ TEST(ServedClientTest, LetsGoOfIdleClientsAndWhenTheModuleGoes) {
     EXPECT_EQ(gone.Sent(), "1\n");
     EXPECT_TRUE(gone.m_client.Finished());
     EXPECT_EQ(gone.m_client.Room(), 0u);
+
+    // One that does not read what is left for it is let go all the same.
+    Conversation deaf;
+    deaf.LogIn();
+    deaf.Send("get_input1\n");
+    ASSERT_TRUE(deaf.m_client.TakeLine());
+    deaf.m_client.Answered({zr715::Reply::Status::Arrived, "1"}, deaf.m_now);
+    deaf.m_client.ModuleGone();
+    deaf.m_client.Tick(deaf.m_now);
+    EXPECT_FALSE(deaf.m_client.Finished());
+    EXPECT_EQ(deaf.m_client.Deadline(), deaf.m_now + zr715bridge::kServedReplyLimit);
+    deaf.m_now += zr715bridge::kServedReplyLimit;
+    deaf.m_client.Tick(deaf.m_now);
+    EXPECT_TRUE(deaf.m_client.Finished());
 }
 
 }  // namespace

@@ -253,6 +253,34 @@ TEST_F(SessionTest, LostConnectionEndsEveryOperationMissing) {
     EXPECT_EQ(Ended().size(), 1u);
 }
 
+// Our own questions that go unanswered count in a row; a raw line passed on for someone else
+// neither counts nor ends the count, answered or not.
+TEST_F(SessionTest, MissedInARowCountsOnlyOurOwnQuestions) {
+    LogIn();
+    const auto unanswered = [&](Operation operation) {
+        session.Push(std::move(operation), now);
+        AnswerNext("");
+        // The reply's limit, then the quiet after it.
+        for (int limit = 0; limit < 2; ++limit) {
+            now += session.Limit();
+            session.Tick(now);
+        }
+        EXPECT_EQ(Ended().size(), 1u);
+    };
+    unanswered(Operation::ClearCounter(1));
+    EXPECT_EQ(session.MissedInARow(), 1);
+    for (int line = 0; line < 4; ++line) {
+        unanswered(Operation::SendLine("hush"));
+    }
+    EXPECT_EQ(session.MissedInARow(), 1);
+    session.Push(Operation::SendLine("hello"), now);
+    AnswerNext("hi\n");
+    EXPECT_EQ(Ended().size(), 1u);
+    EXPECT_EQ(session.MissedInARow(), 1);
+    unanswered(Operation::ClearCounter(2));
+    EXPECT_EQ(session.MissedInARow(), 2);
+}
+
 // A command given while a poll runs goes next, between two of the poll's exchanges; the poll then
 // goes on where it stopped, and its readings stay its own.
 TEST_F(SessionTest, InterjectionRunsBetweenExchangesAndThePollGoesOn) {
