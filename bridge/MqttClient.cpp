@@ -155,9 +155,20 @@ std::optional<MqttClient::TimePoint> MqttClient::NextWake() const {
 
 void MqttClient::Publish(const std::string& topic, std::string_view payload, bool retain) {
     if (!m_connected) {
+        if (!retain) {
+            ++m_droppedAway;
+            LogRepeating("results dropped", "a command result was dropped: no broker connection");
+        }
         return;
     }
+    const std::uint64_t droppedBefore = m_outbound.Dropped();
     m_outbound.Push({topic, payload, retain});
+    if (m_outbound.Dropped() != droppedBefore) {
+        LogRepeating("results dropped",
+                     "command results are being dropped: the broker has not "
+                     "taken the last " +
+                         std::to_string(kWaitingEventLimit));
+    }
 }
 
 void MqttClient::Flush() {
@@ -292,12 +303,17 @@ void MqttClient::AfterCall(int code, TimePoint now) {
 // The connection is gone: what waits is dropped, since everything retained is published again
 // once connected.
 void MqttClient::Dropped(TimePoint now) {
+    const std::uint64_t droppedBefore = m_outbound.Dropped();
+    m_outbound.Clear();
+    if (const std::uint64_t lost = m_outbound.Dropped() - droppedBefore; lost > 0) {
+        LogRepeating("results dropped",
+                     std::to_string(lost) + " command results dropped with the broker connection");
+    }
     m_connected = false;
     m_socket = -1;
     m_connackArrived = false;
     m_arrived.clear();
     m_unsubscribed.clear();
-    m_outbound.Clear();
     m_inFlight.clear();
     m_retryAt = m_backoff.Failed(now);
 }

@@ -72,13 +72,18 @@ class MqttClient {
 
     // Command results awaiting the broker's acknowledgement at most.
     static constexpr std::size_t kInFlightWindow = 100;
-    // Command results waiting beyond this many: the oldest is dropped.
-    static constexpr std::size_t kWaitingEventLimit = 256;
+    // Command results waiting beyond this many: the oldest is dropped. Far more than a burst of
+    // commands brings while the broker takes what is sent (each command is answered once, and
+    // a module queues few); only a broker that stops taking messages lets them pile up so far.
+    static constexpr std::size_t kWaitingEventLimit = 50000;
 
     bool Connected() const { return m_connected; }
     // Messages handed to the library since the start.
     std::uint64_t Published() const { return m_published; }
     const OutboundQueue& Waiting() const { return m_outbound; }
+    // Command results that never went to the broker: dropped while not connected, with a lost
+    // connection, or beyond kWaitingEventLimit.
+    std::uint64_t DroppedResults() const { return m_outbound.Dropped() + m_droppedAway; }
     // Through the queue, sent by the next Flush: retained at QoS 0, others at QoS 1. Dropped
     // while not connected: everything retained is published again on connect.
     void Publish(const std::string& topic, std::string_view payload, bool retain);
@@ -131,6 +136,7 @@ class MqttClient {
     std::optional<TimePoint> m_retryAt;
     TimePoint m_nextHousekeeping{};
     std::uint64_t m_published = 0;
+    std::uint64_t m_droppedAway = 0;  // results published while not connected
 };
 
 }  // namespace zr715bridge

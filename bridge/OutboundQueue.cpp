@@ -66,6 +66,7 @@ void OutboundQueue::Pop() {
 }
 
 void OutboundQueue::Clear() {
+    m_dropped += m_waiting->events.size();
     m_waiting->retained.clear();
     m_waiting->events.clear();
     m_waiting->order.clear();

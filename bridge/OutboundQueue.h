@@ -41,6 +41,7 @@ class OutboundQueue {
     std::optional<OutboundMessage> Front() const;
     // Takes the message at the front out; there must be one.
     void Pop();
+    // Empties the queue; the events in it count as dropped.
     void Clear();
 
     std::size_t Size() const { return m_waiting->order.size(); }

@@ -140,6 +140,40 @@ TEST_F(BridgeBrokerTest, SetAndResetCommandsReachTheModuleAndReportTheirOutcome)
     EXPECT_EQ(transcript.find("set_output1"), std::string::npos);
 }
 
+// A burst of commands, faster than the module runs them and sent without the broker's flow
+// control, as a flood comes: each gets exactly one result, whether it ran or was refused.
+TEST_F(BridgeBrokerTest, EveryCommandOfABurstGetsExactlyOneResult) {
+    StartOneModule();
+    const std::unique_ptr<TopicWatcher> results = Watch(ModuleTopic(1, "result"));
+    ASSERT_TRUE(results->WaitReady(kWait));
+    constexpr std::size_t kBurst = 1000;
+    // All of them wait in the bridge's socket when it goes on.
+    m_bridge->Signal(SIGSTOP);
+    for (std::size_t i = 0; i < kBurst; ++i) {
+        m_watcher->Publish(ModuleTopic(1, "output/" + std::to_string(i % 8 + 1) + "/set"),
+                           i % 2 == 0 ? "ON" : "OFF", false, 0);
+    }
+    std::this_thread::sleep_for(1s);
+    m_bridge->Signal(SIGCONT);
+    const auto giveUp = std::chrono::steady_clock::now() + 60s;
+    while (results->Count() < kBurst && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(100ms);
+    }
+    // None comes twice.
+    std::this_thread::sleep_for(1s);
+    ASSERT_EQ(results->Count(), kBurst);
+    std::size_t ran = 0;
+    for (const ReceivedMessage& message : results->Messages()) {
+        const Json result = Json::parse(message.payload);
+        if (result["ok"] == true) {
+            ++ran;
+        } else {
+            EXPECT_EQ(result["error"], "too many commands waiting") << message.payload;
+        }
+    }
+    EXPECT_GT(ran, 0u);
+}
+
 TEST_F(BridgeBrokerTest, CommandWithoutReplyReportsTheMissingReply) {
     StartOneModule();
     zr715sim::Faults late;

@@ -77,7 +77,7 @@ TEST(OutboundQueueTest, KeepsEachTopicsLatestValueInOrderAndBoundsEvents) {
     }
 }
 
-TEST(OutboundQueueTest, ManyUpdatesOfFewTopicsHoldOneMessageEachAndClearEmpties) {
+TEST(OutboundQueueTest, ManyUpdatesOfFewTopicsHoldOneMessageEachAndClearDropsTheRest) {
     OutboundQueue queue(2);
     for (int round = 0; round < 10000; ++round) {
         for (const char* topic : {"m1/state", "m2/state", "m3/state"}) {
@@ -88,6 +88,8 @@ TEST(OutboundQueueTest, ManyUpdatesOfFewTopicsHoldOneMessageEachAndClearEmpties)
     queue.Push({"m1/result", "r", false});
     queue.Clear();
     EXPECT_EQ(queue.Size(), 0u);
+    // The result never went: it counts as dropped, the values do not.
+    EXPECT_EQ(queue.Dropped(), 1u);
     EXPECT_FALSE(queue.Front());
     // After Clear, a topic seen before is a new entry again.
     queue.Push({"m1/state", "again", true});

@@ -93,9 +93,10 @@ std::optional<std::string> TopicWatcher::Latest(std::string_view topic) const {
     return std::nullopt;
 }
 
-void TopicWatcher::Publish(const std::string& topic, const std::string& payload, bool retain) {
+void TopicWatcher::Publish(const std::string& topic, const std::string& payload, bool retain,
+                           int qos) {
     mosquitto_publish(m_client, nullptr, topic.c_str(), static_cast<int>(payload.size()),
-                      payload.data(), 1, retain);
+                      payload.data(), qos, retain);
 }
 
 void TopicWatcher::OnConnect(mosquitto* client, void* self, int code) {

@@ -45,7 +45,10 @@ class TopicWatcher {
     std::size_t Count() const;
     // The payload of the last message on `topic` so far.
     std::optional<std::string> Latest(std::string_view topic) const;
-    void Publish(const std::string& topic, const std::string& payload, bool retain = false);
+    // At QoS 1 unless told otherwise; QoS 0 goes without the broker's flow control, as a flood
+    // would come.
+    void Publish(const std::string& topic, const std::string& payload, bool retain = false,
+                 int qos = 1);
 
   private:
     static void OnConnect(mosquitto* client, void* self, int code);
