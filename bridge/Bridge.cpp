@@ -26,6 +26,9 @@ constexpr std::chrono::milliseconds kGoodbyeLimit{2000};
 // modules a pass per reply would mean tens of thousands of wake-ups a second; gathering what
 // comes within this time costs each exchange at most this much.
 constexpr std::chrono::microseconds kGatheringTime{2000};
+// Least time between two reloads: a storm of SIGHUPs costs a reload a second, each reading
+// what the file says by then.
+constexpr std::chrono::milliseconds kReloadSpacing{1000};
 // Commands and Home Assistant's status come acknowledged: a lost command would never get its
 // result.
 constexpr int kSubscriptionQos = 1;
@@ -124,6 +127,13 @@ void Bridge::RunOnce() {
     if (const std::optional<Clock::time_point> servers = ServersWake()) {
         wake = wake ? std::min(*wake, *servers) : servers;
     }
+    if (m_reloadWanted) {
+        wake =
+            wake ? std::min(*wake, m_lastReload + kReloadSpacing) : m_lastReload + kReloadSpacing;
+    }
+    if (m_publisher.Republishing()) {
+        wake = m_lastPass;
+    }
     const std::span<const epoll_event> events = m_poller.Wait(wake);
     m_lastPass = Clock::now();
     for (const epoll_event& event : events) {
@@ -152,11 +162,13 @@ void Bridge::RunOnce() {
         m_metrics->Run();
     }
     ServeClients();
-    if (m_reloadWanted && !m_stopping) {
+    if (m_reloadWanted && !m_stopping && now >= m_lastReload + kReloadSpacing) {
         m_reloadWanted = false;
+        m_lastReload = now;
         Reload();
     }
     m_client.OnTimer(now);
+    m_publisher.RepublishSome(m_statusTopic);
     m_client.Flush();
     m_totalsStore.SaveIfDue(m_totals, now);
 }
@@ -191,11 +203,8 @@ void Bridge::AddModule(const ModuleSettings& settings, bool running) {
                                                  kServeTokens + slot * ModuleServer::kTokenSlots));
     }
     if (running) {
-        std::string error;
-        if (settings.serve && !m_servers.at(slot)->Start(*settings.serve, &error)) {
-            // The module is polled all the same; only its other clients cannot reach it.
-            Log("module " + settings.name + ": " + error);
-            m_servers.erase(slot);
+        if (settings.serve) {
+            StartServer(slot);
         }
         m_totals.Join(slot, settings.name);
         module.Start(Clock::now());
@@ -206,6 +215,22 @@ void Bridge::AddModule(const ModuleSettings& settings, bool running) {
                 StatePublisher::CommandFilters(ModuleTopics(m_config.broker.prefix, settings.name)),
                 kSubscriptionQos);
         }
+    }
+}
+
+// The module is polled all the same when its address cannot be served; only its other clients
+// cannot reach it until a reload tries again.
+void Bridge::StartServer(std::size_t slot) {
+    const ModuleSettings& settings = m_modules[slot]->Settings();
+    auto [server, added] = m_servers.try_emplace(slot);
+    if (added) {
+        server->second = std::make_unique<ModuleServer>(
+            *m_modules[slot], m_poller, kServeTokens + slot * ModuleServer::kTokenSlots);
+    }
+    std::string error;
+    if (!server->second->Start(*settings.serve, &error)) {
+        Log("module " + settings.name + ": " + error);
+        m_servers.erase(server);
     }
 }
 
@@ -240,8 +265,10 @@ void Bridge::Reload() {
     for (const ModuleSettings& settings : fresh.modules) {
         wanted.emplace(settings.name, &settings);
     }
+    // Every module that goes, or goes and starts again, leaves first: one that takes over
+    // another's listening address finds it free.
     int removed = 0;
-    int restarted = 0;
+    std::set<std::string> restarted;
     for (std::size_t slot = 0; slot < m_modules.size(); ++slot) {
         if (!m_modules[slot]) {
             continue;
@@ -251,16 +278,21 @@ void Bridge::Reload() {
             RemoveModule(slot, true);
             ++removed;
         } else if (!(*found->second == m_modules[slot]->Settings())) {
+            restarted.insert(found->first);
             RemoveModule(slot, false);
-            AddModule(*found->second, true);
-            ++restarted;
         }
     }
     int added = 0;
     for (const ModuleSettings& settings : fresh.modules) {
         if (!m_byName.contains(settings.name)) {
             AddModule(settings, true);
-            ++added;
+            added += restarted.contains(settings.name) ? 0 : 1;
+        }
+    }
+    // An address that could not be served before may be free now.
+    for (std::size_t slot = 0; slot < m_modules.size(); ++slot) {
+        if (m_modules[slot] && m_modules[slot]->Settings().serve && !m_servers.contains(slot)) {
+            StartServer(slot);
         }
     }
     m_totals.ForgetLeft();
@@ -268,7 +300,7 @@ void Bridge::Reload() {
     SweepDiscovery();
     Log("reloaded: " + std::to_string(m_config.modules.size()) + " modules; " +
         std::to_string(added) + " added, " + std::to_string(removed) + " removed, " +
-        std::to_string(restarted) + " restarted");
+        std::to_string(restarted.size()) + " restarted");
 }
 
 void Bridge::Refresh(std::size_t module) {
@@ -300,7 +332,7 @@ void Bridge::BrokerConnected() {
     if (m_config.discovery.enabled) {
         m_client.Subscribe({m_homeAssistantStatus}, kSubscriptionQos);
     }
-    m_publisher.PublishAll(m_statusTopic);
+    m_publisher.RequestRepublish(true);
     m_sweep.Connected();
 }
 
@@ -310,10 +342,11 @@ void Bridge::MessageArrived(const ArrivedMessage& message) {
     if (message.retained) {
         m_sweep.Retained(message);
     } else if (m_config.discovery.enabled && message.topic == m_homeAssistantStatus) {
-        // Home Assistant (re)started and may have lost what it knew.
-        if (message.payload == kOnline) {
+        // Home Assistant (re)started and may have lost what it knew. Births in a burst (anyone
+        // allowed on the topic can send them) cost one republish.
+        if (message.payload == kOnline && !m_publisher.Republishing()) {
             m_client.Publish(m_statusTopic, kOnline, true);
-            m_publisher.PublishAll(m_statusTopic);
+            m_publisher.RequestRepublish(false);
         }
     } else {
         Command(message);
@@ -386,8 +419,8 @@ void Bridge::Shutdown() {
         std::to_string(m_statistics.worstDelay.count() / 1000) + " ms; stray lines " +
         std::to_string(strayLines) + "; published " + std::to_string(m_client.Published()) +
         " messages, " + std::to_string(m_client.Waiting().Superseded()) +
-        " replaced by newer ones before they went, " +
-        std::to_string(m_client.Waiting().Dropped()) + " results dropped");
+        " replaced by newer ones before they went, " + std::to_string(m_client.DroppedResults()) +
+        " results dropped");
 }
 
 }  // namespace zr715bridge

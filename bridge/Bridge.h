@@ -52,6 +52,8 @@ class Bridge : private MqttListener {
     void TakeSignals();
     // Starts a module in a free slot (its token and index); `running`: the loop runs already.
     void AddModule(const ModuleSettings& settings, bool running);
+    // Listens at the module's serve address; logs why not when it cannot.
+    void StartServer(std::size_t slot);
     // Leaves the module and frees its slot; `clear`: empties its retained topics too.
     void RemoveModule(std::size_t slot, bool clear);
     // Reads the file again: modules added start, removed ones stop and are cleared, changed ones
@@ -90,6 +92,7 @@ class Bridge : private MqttListener {
     int m_signals;
     bool m_stopping = false;
     bool m_reloadWanted = false;
+    std::chrono::steady_clock::time_point m_lastReload{};
     std::uint64_t m_strayLinesOfRemoved = 0;  // of modules a reload took away
     std::chrono::steady_clock::time_point m_lastPass{};
 };

@@ -10,6 +10,9 @@ namespace {
 
 // More messages waiting than several passes send: the broker is behind.
 constexpr std::size_t kBrokerBehind = 1000;
+// Modules a pass of the loop publishes again in full: with discovery about 50 messages each, so
+// that a republish goes about as fast as MqttClient sends and never makes a pass long.
+constexpr std::size_t kRepublishedPerPass = 4;
 
 }  // namespace
 
@@ -43,21 +46,35 @@ void StatePublisher::Remove(const ModuleDriver& module, bool clear) {
     m_published[module.Index()].reset();
 }
 
-void StatePublisher::PublishAll(const std::string& bridgeStatus) {
-    if (m_config.discovery.enabled) {
-        PublishRetained(BridgeDiscoveryMessages(m_config, bridgeStatus));
+void StatePublisher::RequestRepublish(bool restart) {
+    if (restart || !m_republishFrom) {
+        m_republishFrom = 0;
     }
-    // An empty retained message makes the broker forget the topic; a module of the same name
-    // added again since is published after this and stays.
-    for (const std::string& topic : m_toClear) {
-        m_client.Publish(topic, "", true);
+}
+
+void StatePublisher::RepublishSome(const std::string& bridgeStatus) {
+    if (!m_republishFrom || !m_client.Connected()) {
+        return;
     }
-    m_toClear.clear();
-    for (std::optional<Published>& entry : m_published) {
-        if (entry) {
-            PublishEntry(*entry, bridgeStatus);
+    std::size_t next = *m_republishFrom;
+    if (next == 0) {
+        if (m_config.discovery.enabled) {
+            PublishRetained(BridgeDiscoveryMessages(m_config, bridgeStatus));
+        }
+        // An empty retained message makes the broker forget the topic; a module of the same name
+        // added again since is published after this and stays.
+        for (const std::string& topic : m_toClear) {
+            m_client.Publish(topic, "", true);
+        }
+        m_toClear.clear();
+    }
+    for (std::size_t done = 0; next < m_published.size() && done < kRepublishedPerPass; ++next) {
+        if (m_published[next]) {
+            PublishEntry(*m_published[next], bridgeStatus);
+            ++done;
         }
     }
+    m_republishFrom = next < m_published.size() ? std::optional(next) : std::nullopt;
 }
 
 void StatePublisher::PublishModule(const ModuleDriver& module, const std::string& bridgeStatus) {

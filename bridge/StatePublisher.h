@@ -30,9 +30,15 @@ class StatePublisher : public ModuleListener {
     // The module leaves; with `clear`, its retained topics on the broker are emptied (now, or
     // once connected again), so that nothing stale stays there.
     void Remove(const ModuleDriver& module, bool clear);
-    // Everything retained, for every module: after the broker (re)connected. Discovery names
-    // `bridgeStatus`, the bridge's own status topic, as availability.
-    void PublishAll(const std::string& bridgeStatus);
+    // Everything retained, for every module, a few modules a pass of the loop (RepublishSome), so
+    // that no poll waits for it: after the broker (re)connected (`restart`: from the first module
+    // again, as the broker lost what went before) and after Home Assistant's birth (merged into
+    // one that is pending or under way).
+    void RequestRepublish(bool restart);
+    // The next modules of a republish under way. Discovery names `bridgeStatus`, the bridge's own
+    // status topic, as availability.
+    void RepublishSome(const std::string& bridgeStatus);
+    bool Republishing() const { return m_republishFrom.has_value(); }
     // Everything retained of one module, when connected: after it joined while running.
     void PublishModule(const ModuleDriver& module, const std::string& bridgeStatus);
     // Every module offline, before the bridge leaves the broker.
@@ -65,6 +71,7 @@ class StatePublisher : public ModuleListener {
     TotalsBook& m_totals;
     std::vector<std::optional<Published>> m_published;  // by module index; empty: none there
     std::vector<std::string> m_toClear;  // topics of removed modules the broker may still hold
+    std::optional<std::size_t> m_republishFrom;  // the next module index of a republish
 };
 
 }  // namespace zr715bridge

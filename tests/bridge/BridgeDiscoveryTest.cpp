@@ -2,8 +2,14 @@
 // Home Assistant's view: the bridge and its modules as devices, published again when Home
 // Assistant comes online, and taken away when a module leaves the file.
 #include <signal.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <thread>
 
 #include "BridgeFixture.h"
@@ -16,6 +22,23 @@ using Json = nlohmann::json;
 
 const std::string kBase = "homeassistant/";
 constexpr const char* kDiscoveryOff = "[discovery]\nenabled = false\n\n";
+// The processor time `pid` has used so far.
+std::chrono::duration<double> ProcessorTime(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // Past the program's name, which may hold spaces: state is field 3, utime and stime 14 and 15.
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    for (int skipped = 3; skipped < 14; ++skipped) {
+        fields >> field;
+    }
+    double user = 0;
+    double system = 0;
+    fields >> user >> system;
+    return std::chrono::duration<double>((user + system) /
+                                         static_cast<double>(sysconf(_SC_CLK_TCK)));
+}
+
 // After the last awaited message, what would come if something else were wrongly sent too.
 constexpr auto kQuietTime = 1s;
 
@@ -110,6 +133,43 @@ TEST_F(BridgeDiscoveryTest, HomeAssistantComingOnlineGetsDiscoveryAndStateAgain)
     EXPECT_EQ(inputs, 1);
     EXPECT_EQ(bridges, 1);
     EXPECT_TRUE(watcher->WaitFor(ModuleTopic(1, "state"), std::nullopt, kWait, before));
+}
+
+// Births in a burst (anyone allowed on the status topic can send them) are merged: one that comes
+// while a republish is pending or under way adds nothing. Taken one by one, a thousand births of
+// twenty modules would cost seconds of the bridge's time.
+TEST_F(BridgeDiscoveryTest, BirthsInABurstCostOneRepublish) {
+    StartBroker();
+    StartModule();
+    // Twenty modules, all served by the one simulator: a republish then spans several passes.
+    const std::string one = ModuleSections();
+    std::string modules;
+    for (int n = 1; n <= 20; ++n) {
+        std::string section = one;
+        section.replace(section.find("module-1"), 8, "module-" + std::to_string(n));
+        modules += section;
+    }
+    StartBridge(BrokerSection() + kDiscoveryOn + modules);
+    const std::unique_ptr<TopicWatcher> watcher = Watch("#");
+    ASSERT_TRUE(watcher->WaitFor(BridgeEntry(), std::nullopt, kWait));
+    ASSERT_TRUE(watcher->WaitFor(ModuleTopic(20, "state"), std::nullopt, kWait));
+    const std::size_t before = watcher->Count();
+    const std::chrono::duration<double> cpuBefore = ProcessorTime(m_bridge->Pid());
+    for (int birth = 0; birth < 1000; ++birth) {
+        watcher->Publish(kBase + "status", "online", false, 0);
+    }
+    // The command after them shows when all have been taken.
+    watcher->Publish(ModuleTopic(1, "output/1/set"), "ON");
+    ASSERT_TRUE(watcher->WaitFor(ModuleTopic(1, "result"), std::nullopt, kWait, before));
+    ASSERT_TRUE(
+        watcher->WaitFor(ModuleEntry(20, "sensor", "counter_8"), std::nullopt, kWait, before));
+    std::this_thread::sleep_for(kQuietTime);
+    EXPECT_LT(ProcessorTime(m_bridge->Pid()) - cpuBefore, 1s);
+    const std::vector<ReceivedMessage> messages = watcher->Messages();
+    EXPECT_GE(std::count_if(
+                  messages.begin() + static_cast<std::ptrdiff_t>(before), messages.end(),
+                  [](const ReceivedMessage& message) { return message.topic == BridgeEntry(); }),
+              1);
 }
 
 struct SweepCase {

@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "BridgeFixture.h"
+#include "tests/sim/RawClient.h"
+#include "tests/support/LoopbackPeer.h"
 
 namespace {
 
@@ -28,6 +31,24 @@ class BridgeReloadTest : public BridgeFixture {
     void Reload(const std::string& config) {
         m_directory.Write("bridge.toml", config);
         m_bridge->Signal(SIGHUP);
+    }
+    // Channel 1's counter, asked through the bridge's serve address `port` as a client of the
+    // module; tried again while the module behind it is not logged in yet.
+    std::string CounterThrough(std::uint16_t port) const {
+        const auto giveUp = std::chrono::steady_clock::now() + kWait;
+        while (std::chrono::steady_clock::now() < giveUp) {
+            RawClient client(port);
+            if (client.ReadLine(1s) == "ZR715 ready\n") {
+                client.Send(std::string(kModulePassword) + "\nget_icnt1\n");
+                if (client.ReadLine(2s) == "OK\n") {
+                    std::string reply = client.ReadLine(2s).value_or("none\n");
+                    reply.pop_back();
+                    return reply;
+                }
+            }
+            std::this_thread::sleep_for(200ms);
+        }
+        return "not served";
     }
     static std::string ModuleEntry(int module, const std::string& object) {
         return std::string("homeassistant/sensor/zr715_") + kClientId + "_module-" +
@@ -85,6 +106,69 @@ TEST_F(BridgeReloadTest, AddedStartRemovedAreClearedChangedRestartAndTheRestGoOn
     watcher->Publish(ModuleTopic(4, "output/5/set"), "ON");
     EXPECT_TRUE(watcher->WaitFor(ModuleTopic(4, "result"), std::nullopt, kWait, after));
     EXPECT_TRUE(m_modules[3].Sim().Output(5));
+}
+
+// Two modules swap their serve addresses in one reload, and each is then served at the other's old
+// one. An address that could not be served is tried again at the next reload.
+TEST_F(BridgeReloadTest, ServeAddressesMoveBetweenModulesAndABusyOneIsTriedAgain) {
+    StartBroker();
+    StartModule().SetCounter(1, 111);
+    StartModule().SetCounter(1, 222);
+    const std::uint16_t first = FreeLoopbackPort();
+    std::optional<testsupport::LoopbackPeer> occupant(std::in_place);
+    const std::uint16_t taken = occupant->Port();
+    const auto config = [&](std::uint16_t one, std::uint16_t two) {
+        const auto serve = [](std::uint16_t port) {
+            return "serve = \"127.0.0.1:" + std::to_string(port) + "\"\n\n";
+        };
+        return BrokerSection() + Section(1) + serve(one) + Section(2) + serve(two);
+    };
+    const std::uint16_t second = FreeLoopbackPort();
+    StartBridge(config(first, second));
+    EXPECT_EQ(CounterThrough(first), "111");
+    EXPECT_EQ(CounterThrough(second), "222");
+
+    Reload(config(second, first));
+    EXPECT_TRUE(m_bridge->WaitForError("2 restarted", kWait));
+    EXPECT_EQ(CounterThrough(first), "222");
+    EXPECT_EQ(CounterThrough(second), "111");
+
+    Reload(config(second, taken));
+    EXPECT_TRUE(m_bridge->WaitForError("serve: cannot listen on 127.0.0.1:" + std::to_string(taken),
+                                       kWait));
+    occupant.reset();
+    m_bridge->Signal(SIGHUP);
+    EXPECT_EQ(CounterThrough(taken), "222");
+    EXPECT_EQ(CounterThrough(second), "111");
+}
+
+// A storm of SIGHUPs costs at most a reload a second; the last one reads the file as it stands
+// by then.
+TEST_F(BridgeReloadTest, ReloadStormCostsAReloadASecond) {
+    StartBroker();
+    StartModule();
+    StartModule();
+    const std::unique_ptr<TopicWatcher> watcher = Watch();
+    StartBridge(BrokerSection() + Section(1));
+    ASSERT_TRUE(watcher->WaitFor(ModuleTopic(1, "state"), std::nullopt, kWait));
+    const auto stormBegan = std::chrono::steady_clock::now();
+    for (int signal = 0; signal < 50; ++signal) {
+        m_bridge->Signal(SIGHUP);
+        std::this_thread::sleep_for(10ms);
+    }
+    Reload(BrokerSection() + Section(1) + Section(2));
+    ASSERT_TRUE(watcher->WaitFor(ModuleTopic(2, "state"), std::nullopt, kWait));
+    const auto stormSeconds = std::chrono::duration_cast<std::chrono::seconds>(
+        std::chrono::steady_clock::now() - stormBegan);
+    m_bridge->Signal(SIGTERM);
+    const ProcessOutcome outcome = m_bridge->Finish();
+    std::size_t reloads = 0;
+    for (std::size_t at = outcome.err.find("reloaded: "); at != std::string::npos;
+         at = outcome.err.find("reloaded: ", at + 1)) {
+        ++reloads;
+    }
+    EXPECT_GE(reloads, 1u);
+    EXPECT_LE(reloads, static_cast<std::size_t>(stormSeconds.count()) + 2) << outcome.err;
 }
 
 TEST_F(BridgeReloadTest, FileWithAFaultKeepsTheRunningConfiguration) {
