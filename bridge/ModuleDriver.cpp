@@ -22,6 +22,7 @@ constexpr std::size_t kCommandQueueLimit = 64;
 constexpr std::chrono::milliseconds kStartSpread{1000};
 
 constexpr std::string_view kMissingReply = "missing reply";
+constexpr std::string_view kNeverSilentReason = "never fell silent after a missing reply";
 constexpr std::string_view kOfflineError = "offline";
 
 std::chrono::milliseconds RandomUpTo(std::chrono::milliseconds limit, std::mt19937& random) {
@@ -170,7 +171,7 @@ void ModuleDriver::Work(TimePoint now) {
             continue;
         }
         if (m_session.Lost()) {
-            Lose(now, "connection lost");
+            Lose(now, m_session.NeverFellSilent() ? kNeverSilentReason : "connection lost");
         } else if (m_session.MissedInARow() >= kMissedRepliesLimit) {
             Lose(now, "no replies to " + std::to_string(kMissedRepliesLimit) + " lines in a row");
         } else if (m_session.CurrentPhase() == zr715::Session::Phase::Ready && !m_pollUnderWay &&

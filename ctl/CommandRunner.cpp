@@ -80,12 +80,13 @@ int RunOnce(const CtlOptions& options, const std::string& password, std::ostream
     Operation operation = OperationFor(options);
     connection.Run(operation);
     const bool lost = connection.Lost();
+    const std::string lossReason = connection.LossReason();
     connection.Close();
     if (signals.StopRequested()) {
         signals.EndAsStopped();
     }
     if (lost) {
-        return Fail(err, kExitConnectionLost, "connection lost");
+        return Fail(err, kExitConnectionLost, lossReason);
     }
     if (!output.Write(FormatResults(options, time, operation, output.AtStart()))) {
         if (output.Stopped()) {

@@ -8,7 +8,7 @@
 namespace zr715ctl {
 
 Connection::Connection(std::chrono::milliseconds replyLimit, platform::SocketHandle interrupt)
-    : m_link(replyLimit, zr715::ReplyCheck::Shape) {
+    : m_replyLimit(replyLimit), m_link(replyLimit, zr715::ReplyCheck::Shape) {
     m_link.SetInterrupt(interrupt);
 }
 
@@ -32,6 +32,16 @@ Connection::Start Connection::Open(const std::string& address, unsigned port,
     }
     m_loginAnswer = login.LoginAnswer().text;
     return outcome == zr715::LoginOutcome::Refused ? Start::LoginRefused : Start::NoLoginAnswer;
+}
+
+std::string Connection::LossReason() const {
+    if (!m_link.NeverFellSilent()) {
+        return "connection lost";
+    }
+    return "connection lost: the module never fell silent for " +
+           std::to_string(m_replyLimit.count()) + " ms within " +
+           std::to_string((zr715::kQuietLimitsBeforeUnusable * m_replyLimit).count()) +
+           " ms after a reply went missing";
 }
 
 }  // namespace zr715ctl

@@ -31,6 +31,8 @@ class Connection {
     void Run(zr715::Operation& operation) { m_link.Run(operation); }
 
     bool Lost() const { return m_link.ConnectionLost(); }
+    // What the loss of the connection is put down to, for the user.
+    std::string LossReason() const;
     // The link stays open only once the login has been accepted.
     bool LoggedIn() const { return m_link.IsOpen(); }
     std::uint64_t StrayLines() const { return m_link.StrayLines(); }
@@ -39,6 +41,7 @@ class Connection {
     void Close() { m_link.CloseLink(); }
 
   private:
+    std::chrono::milliseconds m_replyLimit;
     CDeviceLink m_link;
     std::string m_loginAnswer;
 };

@@ -166,7 +166,7 @@ void Watcher::Poll() {
         return;
     }
     if (m_connection.Lost()) {
-        m_exitCode = Failed(kExitConnectionLost, "connection lost");
+        m_exitCode = Failed(kExitConnectionLost, m_connection.LossReason());
         return;
     }
     m_schedule.Succeeded();

@@ -34,13 +34,16 @@ class CDeviceLink {
 
     // Awaits the greeting (ignored; none may come), sends the password and LF in one piece,
     // whatever its length, and reads the answer. Returns true when the answer begins with "OK" in
-    // any case. Blocks up to about 2 s, 3 s when a greeting came cut off. The socket stays open
-    // either way. Without a socket: false at once.
+    // any case. Blocks up to about 2 s, 3 s when a greeting came cut off, and up to about 12 s
+    // while a cut-off greeting keeps coming (the quiet's bound). The socket stays open either way.
+    // Without a socket: false at once.
     bool LogIn(const std::string& password);
 
     // Sends one command line for `channel`. Blocks until the line is out, at most the reply limit
-    // (and the quiet limit after a reply that did not come); a module that takes no more bytes
-    // within it, or a failed send, marks the connection lost. Without a socket nothing is sent.
+    // (and the quiet after a reply that did not come: until the module has been silent for a
+    // limit, at most kQuietLimitsBeforeUnusable limits); a module that takes no more bytes within
+    // it, one that never falls silent, or a failed send marks the connection lost. Without a
+    // socket nothing is sent.
     void SendCommand(zr715::Command command, int channel);
 
     // Reads the reply to the line sent last (or, with none sent, the next line) and returns
@@ -72,9 +75,11 @@ class CDeviceLink {
     // A socket is held (it may still be dead: see ConnectionLost).
     bool IsOpen() const { return !m_session.Closed(); }
 
-    // End of stream, a reset, a failed send or a module that stopped reading was seen since the
-    // last OpenLink.
+    // End of stream, a reset, a failed send, a module that stopped reading or one that never fell
+    // silent was seen since the last OpenLink.
     bool ConnectionLost() const { return m_session.Lost(); }
+    // The connection was lost because the module never fell silent (see zr715::Conversation).
+    bool NeverFellSilent() const { return m_session.NeverFellSilent(); }
 
     // Lines dropped since OpenLink because no line of ours awaited them.
     std::uint64_t StrayLines() const { return m_session.StrayLines(); }

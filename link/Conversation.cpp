@@ -36,15 +36,18 @@ void Conversation::Abandon() {
 
 void Conversation::Distrust(TimePoint now) {
     if (m_phase == Phase::Idle) {
-        m_phase = Phase::Quiet;
-        m_deadline = now + m_limit;
+        BeQuiet(now);
     }
 }
 
-void Conversation::Received(std::string_view bytes, TimePoint) {
+void Conversation::Received(std::string_view bytes, TimePoint now) {
     if (m_phase == Phase::AwaitingReply) {
-        Take(bytes);
+        Take(SkipOldLine(bytes));
     } else if (m_phase != Phase::Lost) {
+        if (m_phase == Phase::Quiet && !bytes.empty()) {
+            // A trickle must not outlast the quiet and land its tail on the next line.
+            m_deadline = now + m_limit;
+        }
         Drop(bytes);
     }
 }
@@ -72,7 +75,8 @@ void Conversation::Wrote(std::size_t count, TimePoint now) {
 }
 
 void Conversation::Tick(TimePoint now) {
-    if (now < m_deadline) {
+    const std::optional<TimePoint> deadline = Deadline();
+    if (!deadline || now < *deadline) {
         return;
     }
     switch (m_phase) {
@@ -84,7 +88,15 @@ void Conversation::Tick(TimePoint now) {
             EndWithoutLine();
             break;
         case Phase::Quiet:
-            m_phase = Phase::Idle;
+            if (now >= m_deadline) {
+                // A greeting left unended through a whole limit of silence is a prompt: the module
+                // waits for our line, and answers it on a line of its own.
+                m_inOldLine = m_inOldLine && m_owed;
+                m_phase = Phase::Idle;
+            } else {
+                Ended();
+                m_neverFellSilent = true;
+            }
             break;
         case Phase::Idle:
         case Phase::Lost:
@@ -93,8 +105,11 @@ void Conversation::Tick(TimePoint now) {
 }
 
 std::optional<Conversation::TimePoint> Conversation::Deadline() const {
-    if (m_phase == Phase::Sending || m_phase == Phase::AwaitingReply || m_phase == Phase::Quiet) {
+    if (m_phase == Phase::Sending || m_phase == Phase::AwaitingReply) {
         return m_deadline;
+    }
+    if (m_phase == Phase::Quiet) {
+        return std::min(m_deadline, m_quietBound);
     }
     return std::nullopt;
 }
@@ -112,8 +127,25 @@ void Conversation::Reset() {
     m_outgoing.clear();
     m_sent = 0;
     m_framer.NextLine();
+    m_inOldLine = false;
+    m_neverFellSilent = false;
     m_reply.reset();
     m_strayLines = 0;
+}
+
+// Drops the rest of a line under way before the question went out, up to and including its LF;
+// what follows may answer.
+std::string_view Conversation::SkipOldLine(std::string_view bytes) {
+    if (!m_inOldLine) {
+        return bytes;
+    }
+    const std::size_t lineEnd = bytes.find(kLineEnd);
+    if (lineEnd == std::string_view::npos) {
+        return {};
+    }
+    m_inOldLine = false;
+    ++m_strayLines;
+    return bytes.substr(lineEnd + 1);
 }
 
 // The reply is the first whole line; whatever follows it in the same bytes came unasked.
@@ -128,18 +160,27 @@ void Conversation::Take(std::string_view bytes) {
 
 void Conversation::Drop(std::string_view bytes) {
     m_strayLines += static_cast<std::uint64_t>(std::count(bytes.begin(), bytes.end(), kLineEnd));
+    if (!bytes.empty()) {
+        m_inOldLine = bytes.back() != kLineEnd;
+    }
 }
 
-// The answer may still be on its way: the quiet limit keeps it from passing for the next one.
-// A greeting that never began is owed nothing, so the password goes out at once.
+// The answer may still be on its way: the quiet keeps it from passing for the next one, and a
+// part line stays unfit to answer anything until its LF. A greeting that never began is owed
+// nothing, so the password goes out at once.
 void Conversation::EndWithoutLine() {
-    const bool partLine = m_framer.Started();
+    m_inOldLine = m_inOldLine || m_framer.Started();
     const TimePoint limitEnded = m_deadline;
     Finish(Reply{Reply::Status::Missing, m_framer.Text()});
-    if (m_owed || partLine) {
-        m_phase = Phase::Quiet;
-        m_deadline = limitEnded + m_limit;
+    if (m_owed || m_inOldLine) {
+        BeQuiet(limitEnded);
     }
+}
+
+void Conversation::BeQuiet(TimePoint since) {
+    m_phase = Phase::Quiet;
+    m_deadline = since + m_limit;
+    m_quietBound = since + kQuietLimitsBeforeUnusable * m_limit;
 }
 
 void Conversation::Finish(Reply reply) {

@@ -22,11 +22,16 @@ namespace zr715 {
 // Lines carry no number, so once a limit has run out nothing can tell a late answer from the next
 // one. Hence:
 // - Only a whole line is a reply. When the limit runs out first (nothing came, or part of a
-//   line), the reply is missing, and the conversation stays quiet for one more limit, dropping
-//   whatever arrives (the part line included), before the next line may go out. Nothing is owed
-//   after that.
-// - Only bytes that arrive after a line has gone out can answer it. Whatever arrives while no
-//   line of ours awaits its answer is dropped and counted.
+//   line), the reply is missing, and the conversation stays quiet, dropping whatever arrives,
+//   until the module has been silent for one whole limit; then the next line may go out, and
+//   nothing is owed. A module that has not fallen silent within kQuietLimitsBeforeUnusable limits
+//   of the quiet's start never will: the conversation is lost.
+// - Only a line that began after a line of ours went out in full can answer it. Whatever arrives
+//   while no line of ours awaits its answer is dropped and counted, and so is the rest of a line
+//   under way when the question went out (a part line at the limit, stray bytes), up to its LF,
+//   whenever that comes. Only a greeting cut off and followed by a whole limit of silence is let
+//   go unended: it is a prompt such as "Password: ", and the answer to the password comes on a
+//   line of its own.
 class Conversation {
   public:
     using Clock = std::chrono::steady_clock;
@@ -37,8 +42,10 @@ class Conversation {
         Idle,           // nothing: the next exchange may begin
         Sending,        // the exchange's line is not all out yet
         AwaitingReply,  // its reply line is awaited
-        Quiet,          // an exchange ended without its line: nothing may go out until the limit
-        Lost,           // the connection ended, or a send could not finish within the limit
+        Quiet,          // an exchange ended without its line: nothing may go out until the
+                        // module has been silent for a whole limit
+        Lost,           // the connection ended, a send could not finish within the limit, or
+                        // the module never fell silent
     };
 
     explicit Conversation(std::chrono::milliseconds limit = kReplyTimeLimit);
@@ -51,8 +58,8 @@ class Conversation {
     void Begin(std::string line, bool owed, TimePoint now);
     // Ends the exchange under way now, its reply missing, without the quiet limit: for leaving.
     void Abandon();
-    // The line just taken does not answer its exchange after all: the quiet limit follows from
-    // `now`, as for a reply that did not come. Only while Idle.
+    // The line just taken does not answer its exchange after all: the quiet follows from `now`,
+    // as for a reply that did not come. Only while Idle.
     void Distrust(TimePoint now);
 
     // From the driver: bytes received; the end of the stream, a reset or a failed send; bytes
@@ -77,6 +84,8 @@ class Conversation {
 
     Phase CurrentPhase() const { return m_phase; }
     bool Lost() const { return m_phase == Phase::Lost; }
+    // Lost because the module kept sending through a whole quiet bound: it cannot be read.
+    bool NeverFellSilent() const { return m_neverFellSilent; }
     std::chrono::milliseconds Limit() const { return m_limit; }
     // Lines that came while no line of ours awaited its answer, dropped: late, doubled or
     // unasked-for lines.
@@ -86,18 +95,25 @@ class Conversation {
     void Reset();
 
   private:
+    std::string_view SkipOldLine(std::string_view bytes);
     void Take(std::string_view bytes);
     void Drop(std::string_view bytes);
     void Finish(Reply reply);
     void EndWithoutLine();
+    void BeQuiet(TimePoint since);
 
     std::chrono::milliseconds m_limit;
     Phase m_phase = Phase::Idle;
     TimePoint m_deadline{};
+    TimePoint m_quietBound{};  // the quiet under way ends here at the latest: the module is lost
     bool m_owed = false;
     std::string m_outgoing;
     std::size_t m_sent = 0;  // of m_outgoing: counted, not erased, so a long line costs no copies
     ReplyFramer m_framer;
+    // The stream is inside a line that began before the line awaiting its answer went out (or
+    // while none awaited one): no exchange may take it.
+    bool m_inOldLine = false;
+    bool m_neverFellSilent = false;
     std::optional<Reply> m_reply;
     std::uint64_t m_strayLines = 0;
 };

@@ -10,6 +10,9 @@ namespace zr715 {
 
 // Every reply line must be complete within this time, counted from when its line has gone out.
 inline constexpr std::chrono::milliseconds kReplyTimeLimit{1000};
+// A quiet that has not ended within this many reply limits of its start (the module never fell
+// silent for a whole limit) drops the connection: such a module cannot be read.
+inline constexpr int kQuietLimitsBeforeUnusable = 10;
 // 255 bytes of reply text and the terminating NUL.
 inline constexpr std::size_t kReplyBufferSize = 256;
 inline constexpr std::size_t kReplyTextLimit = kReplyBufferSize - 1;

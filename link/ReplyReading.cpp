@@ -34,7 +34,8 @@ bool FitsShape(Expect expect, std::string_view line) {
         case Expect::Input:
             return InputState(line).has_value();
         case Expect::Counter:
-            return !IsRefusal(line);
+            // An empty line is the line end of a reply cut off before, never a counter.
+            return !IsRefusal(line) && !WithoutTrailingCr(line).empty();
         case Expect::Greeting:
         case Expect::LoginAnswer:
         case Expect::CommandAnswer:

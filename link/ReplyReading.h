@@ -26,8 +26,8 @@ enum class ReplyCheck {
     // did (an input is ON when its reply begins with "1").
     AsSent,
     // A line whose shape fits no answer to its exchange is no reading: an input reply other than
-    // "0" or "1", or a reply to a reading that begins with "ERROR". It is taken as missing, and
-    // the quiet limit that follows brings a module that answered twice back in step.
+    // "0" or "1", an empty counter, or a reply to a reading that begins with "ERROR". It is taken
+    // as missing, and the quiet that follows brings a module that answered twice back in step.
     Shape,
 };
 

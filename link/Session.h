@@ -71,8 +71,10 @@ class Session {
     Phase CurrentPhase() const { return m_phase; }
     bool Closed() const { return m_phase == Phase::Closed; }
     bool LoggedIn() const { return m_loggedIn; }
-    // The module ended or reset the connection, or stopped taking our lines.
+    // The module ended or reset the connection, stopped taking our lines, or never fell silent.
     bool Lost() const { return m_conversation.Lost(); }
+    // Lost because the module kept sending through a whole quiet bound.
+    bool NeverFellSilent() const { return m_conversation.NeverFellSilent(); }
     // Operations under way or queued.
     std::size_t Pending() const { return m_queue.size() + m_interjected.size(); }
     // Nothing under way, queued or left to tell.

@@ -28,8 +28,8 @@ struct OperationEnded {
     Operation operation;
 };
 
-// The module ended or reset the connection, or stopped taking our lines: nothing more can be
-// said on it. Once per connection.
+// The module ended or reset the connection, stopped taking our lines, or never fell silent:
+// nothing more can be said on it. Once per connection.
 struct ConnectionLost {};
 
 using SessionEvent = std::variant<ConnectEnded, ChannelAnswered, OperationEnded, ConnectionLost>;

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "BridgeFixture.h"
+#include "tests/support/TricklingModule.h"
 
 namespace {
 
@@ -345,6 +346,23 @@ TEST_F(BridgeBrokerTest, ModuleThatIsNotThereIsOfflineAndIsTriedAgain) {
     EXPECT_TRUE(watcher->WaitFor(ModuleTopic(1, "status"), "offline", kWait));
     EXPECT_TRUE(m_bridge->WaitForError("module module-1: cannot connect", kWait));
     EXPECT_TRUE(m_bridge->WaitForError("module module-1: cannot connect; next attempt in", kWait));
+}
+
+// A module that keeps sending after a reply went missing, never silent for a whole limit, cannot
+// be read: once the quiet has lasted ten limits it is dropped as a lost connection, and the log
+// says why.
+TEST_F(BridgeBrokerTest, ModuleThatNeverFallsSilentIsDroppedAndTriedAgain) {
+    StartBroker();
+    TricklingModule module(kModulePassword, {{"get_input1\n", std::string(60, '1')}}, 300ms);
+    const std::string passwordFile =
+        m_directory.Write("trickler-password", std::string(kModulePassword) + "\n").string();
+    StartBridge(BrokerSection() +
+                "[[module]]\nname = \"trickler\"\naddress = \"127.0.0.1\"\nport = " +
+                std::to_string(module.Port()) + "\npassword_file = \"" + passwordFile + "\"\n");
+    EXPECT_TRUE(m_bridge->WaitForError(
+        "module trickler: never fell silent after a missing reply; next attempt in", 30s));
+    module.Join();
+    EXPECT_EQ(module.Lines(), std::vector<std::string>{"get_input1\n"});
 }
 
 TEST_F(BridgeBrokerTest, BrokerRestartIsFollowedByReconnectAndRetainedStateAgain) {

@@ -2,6 +2,8 @@
 #include <filesystem>
 #include <future>
 #include <iostream>
+#include <map>
+#include <memory>
 #include <regex>
 #include <thread>
 
@@ -11,6 +13,7 @@
 #include "tests/support/BuiltPaths.h"
 #include "tests/support/LoopbackPeer.h"
 #include "tests/support/TestStreams.h"
+#include "tests/support/TricklingModule.h"
 
 namespace {
 
@@ -346,6 +349,57 @@ TEST_F(CtlFailureTest, LateReplyIsDroppedAndLaterChannelsKeepTheirOwnValues) {
               "6        OFF    66\n"
               "7        ON     77\n"
               "8        OFF    88\n");
+}
+
+// A module that sends one byte every 900 ms cannot get a whole line in within the 1000 ms limit:
+// every reply is missing, and no tail of an earlier one is shown as a later reading (this
+// module's counter 3 is 333). One that never falls silent after a lost reply cannot be read at
+// all: once the quiet has lasted ten limits the connection counts as lost.
+TEST_F(CtlFailureTest, TrickledRepliesAreMissingAndANeverSilentModuleIsLost) {
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> answers;
+        std::chrono::milliseconds pace;
+        int exitCode;
+        std::string output;
+        std::string problem;
+        std::vector<std::string> linesAnswered;
+    };
+    const Case kCases[] = {
+        {"trickled",
+         {{"set_output3=1\n", "OK\n"}, {"get_input3\n", "1\n"}, {"get_icnt3\n", "333\n"}},
+         900ms,
+         zr715ctl::kExitReplyMissing,
+         "CHANNEL  INPUT  COUNTER\n3        -      -\n",
+         "3 replies did not come",
+         {"set_output3=1\n", "get_input3\n", "get_icnt3\n"}},
+        {"never silent",
+         {{"set_output3=1\n", std::string(60, '1')}},
+         300ms,
+         zr715ctl::kExitConnectionLost,
+         "",
+         "connection lost: the module never fell silent",
+         {"set_output3=1\n"}},
+    };
+    // Each run takes seconds by nature, so they run side by side.
+    std::vector<std::unique_ptr<TricklingModule>> modules;
+    std::vector<std::future<ProcessOutcome>> runs;
+    for (const Case& c : kCases) {
+        modules.push_back(std::make_unique<TricklingModule>(kPassword, c.answers, c.pace));
+        SpawnOptions options = Ctl({"set", "3", "on"});
+        options.arguments[4] = std::to_string(modules.back()->Port());
+        runs.push_back(std::async(std::launch::async, [options] { return RunProcess(options); }));
+    }
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const Case& c = kCases[i];
+        SCOPED_TRACE(c.name);
+        const ProcessOutcome run = runs[i].get();
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_EQ(run.out, c.output);
+        EXPECT_NE(run.err.find(c.problem), std::string::npos) << run.err;
+        modules[i]->Join();
+        EXPECT_EQ(modules[i]->Lines(), c.linesAnswered);
+    }
 }
 
 }  // namespace

@@ -146,17 +146,28 @@ INSTANTIATE_TEST_SUITE_P(
                        {"> get_input8", "< (unfit) 555", "> get_icnt8", "< 888"}})}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A counter sends "12" and never its line end: no reading, and no later exchange is lost to it.
+// A counter sends "12" and its line end late or never: no reading, and its rest never lands on a
+// later exchange. A line end that never comes on its own comes with the next answer, which then
+// cannot be told from the rest of the cut line: that one exchange is lost to it, no more.
 TEST_F(ConversationRules, ReplyCutOffIsMissingAndItsRestNeverLandsOnALaterExchange) {
-    for (const std::chrono::milliseconds restAfter : {0ms, 1500ms}) {
+    struct Case {
+        std::chrono::milliseconds restAfter;  // 0: never
+        Lines channel3;
+    };
+    const Case kCases[] = {
+        {0ms, {"> get_input3", "< (missing)", "> get_icnt3", "< 333"}},
+        {1500ms, InStep(3, 3)},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.restAfter.count());
         const ModuleScript script =
-            Module([restAfter](std::string_view line, int) -> std::optional<std::vector<Answer>> {
+            Module([&c](std::string_view line, int) -> std::optional<std::vector<Answer>> {
                 if (line != "get_icnt2") {
                     return std::nullopt;
                 }
                 std::vector<Answer> answers{{kAnswerTime, "12"}};
-                if (restAfter > 0ms) {
-                    answers.push_back({restAfter, "3\n"});
+                if (c.restAfter > 0ms) {
+                    answers.push_back({c.restAfter, "3\n"});
                 }
                 return answers;
             });
@@ -165,7 +176,8 @@ TEST_F(ConversationRules, ReplyCutOffIsMissingAndItsRestNeverLandsOnALaterExchan
                       Join({kLogin,
                             InStep(1, 1),
                             {"> get_input2", "< 0", "> get_icnt2", "< (missing) 12"},
-                            InStep(3, 8)}));
+                            c.channel3,
+                            InStep(4, 8)}));
         }
     }
 }

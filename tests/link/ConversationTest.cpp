@@ -103,9 +103,10 @@ TEST_F(ConversationTest, LimitCountsFromWhenTheLineIsOut) {
     EXPECT_EQ(conversation.CurrentPhase(), ConversationPhase::AwaitingReply);
 }
 
-// A reply that does not come costs its exchange and one more limit of quiet, in which whatever
-// comes is dropped; after that nothing is owed, and the next exchange gets its own line.
-TEST_F(ConversationTest, LostReplyIsFollowedByOneQuietLimitThenNothingIsOwed) {
+// A reply that does not come costs its exchange and the quiet after it, in which whatever comes is
+// dropped: one limit when the module is silent, longer while it sends. After that nothing is
+// owed, and the next exchange gets its own line.
+TEST_F(ConversationTest, LostReplyIsFollowedByQuietUntilTheModuleWasSilentForALimit) {
     Ask("get_icnt5\n");
     conversation.Tick(At(1000ms));
     EXPECT_EQ(Taken().status, Status::Missing);
@@ -113,30 +114,42 @@ TEST_F(ConversationTest, LostReplyIsFollowedByOneQuietLimitThenNothingIsOwed) {
     EXPECT_EQ(conversation.Deadline(), At(2000ms));
     conversation.Received("55\n", At(1900ms));  // the late answer
     EXPECT_EQ(conversation.StrayLines(), 1u);
-    conversation.Tick(At(1999ms));
+    EXPECT_EQ(conversation.Deadline(), At(2900ms));
+    conversation.Tick(At(2899ms));
     EXPECT_EQ(conversation.CurrentPhase(), ConversationPhase::Quiet);
-    conversation.Tick(At(2000ms));
+    conversation.Tick(At(2900ms));
     EXPECT_EQ(conversation.CurrentPhase(), ConversationPhase::Idle);
 
-    Ask("get_input6\n", 2000ms);
-    conversation.Received("1\n", At(2010ms));
+    Ask("get_input6\n", 2900ms);
+    conversation.Received("1\n", At(2910ms));
     EXPECT_EQ(Taken().text, "1");
+
+    Ask("get_icnt6\n", 3000ms);
+    conversation.Tick(At(4000ms));
+    EXPECT_EQ(Taken().status, Status::Missing);
+    conversation.Tick(At(4999ms));
+    EXPECT_EQ(conversation.CurrentPhase(), ConversationPhase::Quiet);
+    conversation.Tick(At(5000ms));
+    EXPECT_EQ(conversation.CurrentPhase(), ConversationPhase::Idle);
 }
 
 struct PartLineCase {
     const char* name;
     std::vector<std::pair<std::chrono::milliseconds, std::string>> during;  // bytes and when
+    std::chrono::milliseconds quietEnds;
+    std::string next;  // what comes after the next line has gone out
 };
 
 class ConversationPartLine : public ConversationTest,
                              public ::testing::WithParamInterface<PartLineCase> {};
 
-// "12" cut from "123" is no counter: the exchange ends missing, the rest of the line is dropped
-// whenever it comes within the quiet limit, and the next exchange starts on a line of its own.
-TEST_P(ConversationPartLine, IsNoReplyAndIsForgottenAfterTheQuietLimit) {
+// "12" cut from "123" is no counter: the exchange ends missing, and the rest of the line is
+// dropped whenever it comes, in the quiet or after it; the next exchange gets a line of its own.
+TEST_P(ConversationPartLine, IsNoReplyAndItsRestIsDroppedWheneverItComes) {
+    const PartLineCase& c = GetParam();
     Ask("get_icnt2\n");
     conversation.Received("12", At(500ms));
-    for (const auto& [when, bytes] : GetParam().during) {
+    for (const auto& [when, bytes] : c.during) {
         conversation.Tick(At(when));
         conversation.Received(bytes, At(when));
     }
@@ -144,19 +157,22 @@ TEST_P(ConversationPartLine, IsNoReplyAndIsForgottenAfterTheQuietLimit) {
     const Reply cut = Taken();
     EXPECT_EQ(cut.status, Status::Missing);
     EXPECT_EQ(cut.text, "12");
-    conversation.Tick(At(2000ms));
+    conversation.Tick(At(c.quietEnds - 1ms));
+    EXPECT_EQ(conversation.CurrentPhase(), ConversationPhase::Quiet);
+    conversation.Tick(At(c.quietEnds));
     ASSERT_EQ(conversation.CurrentPhase(), ConversationPhase::Idle);
 
-    Ask("get_input3\n", 2000ms);
-    conversation.Received("0\n", At(2010ms));
+    Ask("get_input3\n", c.quietEnds);
+    conversation.Received(c.next, At(c.quietEnds + 10ms));
     EXPECT_EQ(Taken().text, "0");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rests, ConversationPartLine,
-    ::testing::Values(PartLineCase{"ThenSilence", {}},
-                      PartLineCase{"RestComesLate", {{1000ms, ""}, {1500ms, "3\n"}}},
-                      PartLineCase{"RestDribbles", {{1000ms, ""}, {1200ms, "3"}, {1800ms, "\n"}}}),
+    ::testing::Values(
+        PartLineCase{"RestComesAfterTheQuiet", {}, 2000ms, "3\n0\n"},
+        PartLineCase{"RestComesLate", {{1000ms, ""}, {1500ms, "3\n"}}, 2500ms, "0\n"},
+        PartLineCase{"RestDribbles", {{1000ms, ""}, {1200ms, "3"}, {1800ms, "\n"}}, 2800ms, "0\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The greeting is awaited but not owed: a module may send none, and the password then goes out

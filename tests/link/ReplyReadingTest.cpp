@@ -85,7 +85,7 @@ TEST(ReplyReadingTest, CounterReplyLosesOneTrailingCrAndOnlyAnArrivedLineCounts)
     EXPECT_EQ(zr715::CounterOf(Reply{Reply::Status::Unfit, "ERROR busy"}), std::nullopt);
 }
 
-TEST(ReplyReadingTest, OnlyAReadingCanBeAMisfitAndErrorIsNoCounter) {
+TEST(ReplyReadingTest, OnlyAReadingCanBeAMisfitAndErrorOrAnEmptyLineIsNoCounter) {
     struct Case {
         Expect expect;
         std::string_view line;
@@ -94,7 +94,9 @@ TEST(ReplyReadingTest, OnlyAReadingCanBeAMisfitAndErrorIsNoCounter) {
     const Case kCases[] = {
         {Expect::Counter, "59", true},
         {Expect::Counter, "many", true},
-        {Expect::Counter, "", true},
+        // An empty line is no counter: it is the line end of a reply cut off before.
+        {Expect::Counter, "", false},
+        {Expect::Counter, "\r", false},
         {Expect::Counter, "ERROR busy", false},
         {Expect::Counter, "ERROR", false},
         {Expect::Counter, "error", true},
