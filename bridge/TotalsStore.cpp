@@ -48,7 +48,7 @@ void TotalsStore::Load(TotalsBook& book, TimePoint now) {
         SetAside(path, "not a regular file");
         return;
     }
-    const SmallFile file = ReadSmallFile(path, m_largest);
+    const SmallFile file = ReadSmallFile(path, m_largest, Links::Refuse);
     if (!file.text) {
         SetAside(path, file.problem);
         return;

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Counter totals through the real bridge, between a real broker and a simulated module: over a
 // module restart, a clear through the bridge, a clean restart of the bridge from its state file,
-// and kills of the bridge in the middle of writing that file.
+// kills of the bridge in the middle of writing that file, and a state folder with a FIFO or a link
+// planted in it.
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -36,8 +40,12 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds time
     return true;
 }
 
-// The state file's JSON; discarded when `path` holds none.
+// The state file's JSON; discarded when `path` holds none. Only a regular file is read: a FIFO
+// planted there would wait for a writer.
 Json StateJson(const std::filesystem::path& path) {
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path))) {
+        return Json(Json::value_t::discarded);
+    }
     return Json::parse(FileText(path), nullptr, false);
 }
 
@@ -222,6 +230,53 @@ TEST_F(BridgeTotalsTest, KillInTheMiddleOfAWriteLeavesAnEarlierWholeFile) {
     // The module counted on all the time, so nothing is lost.
     StartBridge(Config(), StateArguments());
     EXPECT_TRUE(TotalPublished(counted));
+}
+
+// Something planted in the state folder where the bridge writes or reads: it must neither wait
+// on a FIFO (for ever, while nobody opens its other end) nor write through a link. Polling,
+// publishing and saving go on, and SIGTERM is answered at once.
+TEST_F(BridgeTotalsTest, FifoOrLinkInTheStateFolderCannotHoldUpTheBridge) {
+    const std::filesystem::path outside = m_directory.Write("outside", "not the bridge's");
+    const struct {
+        const char* name;
+        const char* file;
+        std::function<int(const std::filesystem::path&)> plant;
+    } kCases[] = {
+        {"FIFO as the new copy", "totals.json.new",
+         [](const auto& path) { return mkfifo(path.c_str(), 0600); }},
+        {"link as the new copy", "totals.json.new",
+         [&outside](const auto& path) { return symlink(outside.c_str(), path.c_str()); }},
+        {"FIFO as the file", "totals.json",
+         [](const auto& path) { return mkfifo(path.c_str(), 0600); }},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(State());
+        std::filesystem::create_directory(State());
+        ASSERT_EQ(c.plant(State() / c.file), 0);
+        RestartModule();
+        const std::size_t before = m_watcher->Count();
+        StartBridge(Config(), StateArguments());
+        Pulse(2);
+        EXPECT_TRUE(WaitUntil([&] { return SavedTotal(StateFile()) == 2u; }, kWait))
+            << "no totals saved";
+        EXPECT_TRUE(m_watcher->WaitFor(ModuleTopic(1, "total/3"), "2", kWait, before));
+        Pulse(1);
+        EXPECT_TRUE(WaitUntil([&] { return SavedTotal(StateFile()) == 3u; }, kWait))
+            << "saving stopped";
+        EXPECT_EQ(FileText(outside), "not the bridge's");
+
+        const auto signalled = std::chrono::steady_clock::now();
+        m_bridge->Signal(SIGTERM);
+        const ProcessOutcome stopped = m_bridge->Finish(kWait);
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - signalled);
+        std::printf("%s: SIGTERM answered in %lld ms\n", c.name,
+                    static_cast<long long>(took.count()));
+        EXPECT_EQ(stopped.exitCode, 0) << stopped.err;
+        EXPECT_LT(took, 5s);
+        EXPECT_EQ(SavedTotal(StateFile()), 3u);
+    }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The state file: its format, the atomic replacement, and what the bridge does with a file that
 // is not its own or was left half written by a crash.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -245,6 +247,45 @@ TEST_F(TotalsStoreTest, ModuleStartedAgainByAReloadKeepsItsTotalsOneTakenAwayIsN
     const zr715bridge::ParsedTotals parsed = zr715bridge::ParseTotals(text);
     ASSERT_TRUE(parsed.totals) << parsed.problem;
     EXPECT_EQ(parsed.totals->size(), 2u);
+}
+
+// Whatever has the new copy's name is removed, never opened: a FIFO would hold up the bridge
+// until someone reads it, and that someone would read the totals; a link would write them
+// elsewhere.
+TEST_F(TotalsStoreTest, NewCopyIsCreatedAfreshWhateverHadItsName) {
+    const std::filesystem::path temporary = m_directory.Path() / "totals.json.new";
+    const std::filesystem::path outside = m_directory.Write("outside", "someone else's");
+    const struct {
+        const char* name;
+        std::function<int()> plant;
+    } kCases[] = {
+        {"FIFO", [&] { return mkfifo(temporary.c_str(), 0600); }},
+        {"link", [&] { return symlink(outside.c_str(), temporary.c_str()); }},
+        {"leftover",
+         [&] {
+             m_directory.Write("totals.json.new", "{\"half");
+             return 0;
+         }},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.plant(), 0);
+        // Someone holds the FIFO open to read, so that writing to it would not wait.
+        const int reader = std::filesystem::is_fifo(temporary)
+                               ? open(temporary.c_str(), O_RDONLY | O_NONBLOCK)
+                               : -1;
+        ASSERT_EQ(zr715bridge::ReplaceFile(m_directory.Path(), "totals.json", "{}\n"),
+                  std::nullopt);
+        if (reader >= 0) {
+            char leaked[16];
+            EXPECT_LE(read(reader, leaked, sizeof leaked), 0) << "written into the FIFO";
+            close(reader);
+        }
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(File())));
+        EXPECT_EQ(FileText(File()), "{}\n");
+        EXPECT_EQ(FileText(outside), "someone else's");
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(temporary)));
+    }
 }
 
 TEST(TotalsStoreWithoutFolderTest, KeepsNothingAndWantsNoTime) {
