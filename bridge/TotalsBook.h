@@ -2,14 +2,16 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "bridge/BridgeConfig.h"
+#include "bridge/CounterGuard.h"
 #include "bridge/CounterTotal.h"
-#include "bridge/ModuleReadings.h"
+#include "bridge/FreshReadings.h"
 
 namespace zr715bridge {
 
@@ -22,13 +24,15 @@ struct ModuleTotals {
 };
 
 // The counter totals of every module the bridge serves, in the order of their indices, and a
-// count of changes, so that whoever saves them can tell whether anything is new.
+// count of changes, so that whoever saves them can tell whether anything is new. Logs the
+// readings it refuses, and why.
 class TotalsBook {
   public:
-    explicit TotalsBook(const std::vector<ModuleSettings>& modules);
+    explicit TotalsBook(const std::vector<ModuleSettings>& modules,
+                        std::uint64_t maxPulsesPerSecond = kDefaultMaxPulsesPerSecond);
 
-    // Takes each counter of `readings` that is a number.
-    void Take(std::size_t module, const ModuleReadings& readings);
+    // Takes each counter of `fresh` that is a number, as far as it can be believed.
+    void Take(std::size_t module, const FreshReadings& fresh);
     // A clear of `channel` (1 to 8) that the module took.
     void Cleared(std::size_t module, int channel);
     // Totals saved before, for the modules served now, found by name; others are dropped.
@@ -46,7 +50,14 @@ class TotalsBook {
     std::uint64_t Changes() const { return m_changes; }
 
   private:
+    using Guards = std::array<CounterGuard, zr715::kChannelCount>;
+
+    void Report(const std::string& module, int channel, Judgement judgement, std::uint64_t reading,
+                const CounterTotal& before) const;
+
+    const std::uint64_t m_maxPulsesPerSecond;
     std::vector<ModuleTotals> m_modules;
+    std::vector<Guards> m_guards;  // by index, as m_modules
     std::unordered_map<std::string, ModuleTotals> m_left;
     std::uint64_t m_changes = 0;
 };

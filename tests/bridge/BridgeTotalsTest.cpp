@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // Counter totals through the real bridge, between a real broker and a simulated module: over a
 // module restart, a clear through the bridge, a clean restart of the bridge from its state file,
-// kills of the bridge in the middle of writing that file, and a state folder with a FIFO or a link
-// planted in it.
+// kills of the bridge in the middle of writing that file, lines nobody asked for, and a state
+// folder with a FIFO or a link planted in it.
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -15,6 +17,7 @@
 
 #include "BridgeFixture.h"
 #include "ChildProcess.h"
+#include "ScriptedLineModule.h"
 #include "tests/support/BuiltPaths.h"
 #include "tests/support/FileText.h"
 
@@ -49,15 +52,17 @@ Json StateJson(const std::filesystem::path& path) {
     return Json::parse(FileText(path), nullptr, false);
 }
 
-// The total a state file holds for module-1's channel; none when it holds no such entry.
-std::optional<std::uint64_t> SavedTotal(const std::filesystem::path& path) {
+// The total a state file holds for `module`'s `channel`; none when it holds no such entry.
+std::optional<std::uint64_t> SavedTotal(const std::filesystem::path& path,
+                                        const std::string& module = "module-1",
+                                        int channel = kChannel) {
     const Json json = StateJson(path);
-    if (json.is_discarded() || !json.contains("modules") || !json["modules"].contains("module-1") ||
-        !json["modules"]["module-1"].contains(std::to_string(kChannel))) {
+    const std::string key = std::to_string(channel);
+    if (json.is_discarded() || !json.contains("modules") || !json["modules"].contains(module) ||
+        !json["modules"][module].contains(key)) {
         return std::nullopt;
     }
-    const Json& entry = json["modules"]["module-1"][std::to_string(kChannel)];
-    return entry["base"].get<std::uint64_t>() + entry["last"].get<std::uint64_t>();
+    return json["modules"][module][key]["total"].get<std::uint64_t>();
 }
 
 class BridgeTotalsTest : public BridgeFixture {
@@ -76,6 +81,15 @@ class BridgeTotalsTest : public BridgeFixture {
         return BrokerSection() + "[bridge]\nstate_interval_s = 1\n\n" + ModuleSections();
     }
     std::vector<std::string> StateArguments() const { return {"--state-dir", State().string()}; }
+    // A [[module]] named `name` on 127.0.0.1 at `port`, polled as the fixture's modules are.
+    std::string Section(const std::string& name, std::uint16_t port) const {
+        const std::string passwordFile =
+            m_directory.Write("module-password", std::string(kModulePassword) + "\n").string();
+        return "[[module]]\nname = \"" + name +
+               "\"\naddress = \"127.0.0.1\"\nport = " + std::to_string(port) +
+               "\npassword_file = \"" + passwordFile +
+               "\"\ninterval_ms = 200\ntimeout_ms = 300\n\n";
+    }
     zr715sim::Simulator& Module() { return m_modules.front().Sim(); }
 
     // Pulses on the channel's input: each rising edge counts.
@@ -230,6 +244,91 @@ TEST_F(BridgeTotalsTest, KillInTheMiddleOfAWriteLeavesAnEarlierWholeFile) {
     // The module counted on all the time, so nothing is lost.
     StartBridge(Config(), StateArguments());
     EXPECT_TRUE(TotalPublished(counted));
+}
+
+// The channel a question such as get_icnt3 names.
+std::size_t ChannelOf(const std::string& line) {
+    return static_cast<std::size_t>(line.back() - '0');
+}
+
+// A module that sends a stray "9" just before every third counter reply: the bridge reads it as
+// that counter (lines carry no number), which went down without a clear. Not a restart: the
+// totals stay what the counters hold.
+TEST_F(BridgeTotalsTest, LinesNobodyAskedForLeaveTheTotalsOfConstantCountersAlone) {
+    constexpr std::array<std::uint64_t, 8> kCounters{111, 222, 333, 444, 555, 666, 777, 888};
+    constexpr int kUnaskedLines = 12;
+    std::atomic<int> unasked{0};
+    int counterQuestions = 0;  // the module's thread alone
+    const ScriptedLineModule noisy(kModulePassword, [&](const std::string& line) -> std::string {
+        if (line.starts_with("get_icnt")) {
+            const std::string reply = std::to_string(kCounters.at(ChannelOf(line) - 1)) + "\n";
+            // The first poll is answered plainly: a first reading is believed as it comes.
+            if (++counterQuestions <= 8 || counterQuestions % 3 != 0) {
+                return reply;
+            }
+            ++unasked;
+            return "9\n" + reply;
+        }
+        return line.starts_with("get_input") ? "0\n" : "OK\n";
+    });
+    StartBridge(
+        BrokerSection() + "[bridge]\nstate_interval_s = 1\n\n" + Section("noisy", noisy.Port()),
+        StateArguments());
+    ASSERT_TRUE(WaitUntil([&] { return unasked >= kUnaskedLines; }, kWait));
+    for (int channel = 1; channel <= 8; ++channel) {
+        ASSERT_TRUE(
+            m_watcher->WaitFor("zr715/noisy/total/" + std::to_string(channel), std::nullopt, kWait))
+            << channel;
+    }
+    const ProcessOutcome stopped = StopBridge();
+    ASSERT_EQ(stopped.exitCode, 0) << stopped.err;
+
+    bool strayTakenAsCounter = false;
+    for (const ReceivedMessage& message : m_watcher->Messages()) {
+        if (message.topic.starts_with("zr715/noisy/counter/")) {
+            strayTakenAsCounter = strayTakenAsCounter || message.payload == "9";
+        } else if (message.topic.starts_with("zr715/noisy/total/")) {
+            EXPECT_EQ(message.payload, std::to_string(kCounters.at(ChannelOf(message.topic) - 1)))
+                << message.topic;
+        }
+    }
+    EXPECT_TRUE(strayTakenAsCounter) << "the stray line never landed on a counter question";
+    for (int channel = 1; channel <= 8; ++channel) {
+        EXPECT_EQ(SavedTotal(StateFile(), "noisy", channel), kCounters.at(channel - 1)) << channel;
+    }
+    EXPECT_NE(stopped.err.find("reading not taken; 9 after"), std::string::npos) << stopped.err;
+}
+
+// A stray "9" lands on counter 3, and the next few counter 3 replies do not fit (ERROR): the
+// bridge still shows the 9 for that counter, but no reply brought it again, so nothing agrees
+// with it, and the total stays.
+TEST_F(BridgeTotalsTest, CounterKeptFromAnEarlierReplyIsNoSecondReading) {
+    constexpr int kStray = 5;
+    constexpr int kUnfitAfterIt = 4;
+    std::atomic<int> asked{0};
+    const ScriptedLineModule module(kModulePassword, [&](const std::string& line) -> std::string {
+        if (line != "get_icnt3") {
+            return "0\n";
+        }
+        const int question = ++asked;
+        if (question == kStray) {
+            return "9\n";
+        }
+        return question > kStray && question <= kStray + kUnfitAfterIt ? "ERROR busy\n" : "333\n";
+    });
+    StartBridge(
+        BrokerSection() + "[bridge]\nstate_interval_s = 1\n\n" + Section("module-1", module.Port()),
+        StateArguments());
+    ASSERT_TRUE(WaitUntil([&] { return asked >= kStray + kUnfitAfterIt + 3; }, kWait));
+    ASSERT_TRUE(m_watcher->WaitFor(ModuleTopic(1, "total/3"), std::nullopt, kWait));
+    ASSERT_TRUE(m_watcher->WaitFor(ModuleTopic(1, "counter/3"), "9", kWait));
+    ASSERT_EQ(StopBridge().exitCode, 0);
+    for (const ReceivedMessage& message : m_watcher->Messages()) {
+        if (message.topic == ModuleTopic(1, "total/3")) {
+            EXPECT_EQ(message.payload, "333");
+        }
+    }
+    EXPECT_EQ(SavedTotal(StateFile()), 333u);
 }
 
 // Something planted in the state folder where the bridge writes or reads: it must neither wait

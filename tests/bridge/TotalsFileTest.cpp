@@ -36,11 +36,14 @@ std::vector<zr715bridge::ModuleSettings> Modules(std::initializer_list<const cha
     return modules;
 }
 
-zr715bridge::ModuleReadings CounterReading(int channel, std::uint64_t value) {
-    zr715bridge::ModuleReadings readings;
-    readings.channels[static_cast<std::size_t>(channel - 1)].counter =
-        zr715::CounterReading{std::to_string(value), value};
-    return readings;
+// A counter read on `connection` at `time`.
+zr715bridge::FreshReadings CounterReading(int channel, std::uint64_t value,
+                                          std::uint64_t connection = 1,
+                                          Clock::time_point time = Clock::now()) {
+    zr715bridge::FreshReadings fresh{{}, connection, time};
+    fresh.channels.push_back(
+        {channel, std::nullopt, zr715::CounterReading{std::to_string(value), value}});
+    return fresh;
 }
 
 // The files in `directory`, by name.
@@ -64,17 +67,30 @@ TEST(TotalsFormatTest, WrittenTotalsReadBackTheSameAndAsPlainJson) {
     EXPECT_EQ(*parsed.totals, (std::vector<ModuleTotals>{press, idle}));
     const nlohmann::json json = nlohmann::json::parse(text);
     EXPECT_EQ(json["kind"], "zr715-bridge counter totals");
-    EXPECT_EQ(json["version"], 1);
-    EXPECT_EQ(json["modules"]["press-3"]["1"]["base"], 120);
+    EXPECT_EQ(json["version"], 2);
+    EXPECT_EQ(json["modules"]["press-3"]["1"]["total"], 120);
+    EXPECT_EQ(json["modules"]["press-3"]["1"]["last"], 7);
     EXPECT_EQ(json["modules"]["press-3"]["8"]["last"], kLargestReading);
     EXPECT_FALSE(json["modules"]["press-3"].contains("2")) << "no reading yet, nothing to keep";
     EXPECT_TRUE(json["modules"]["idle_1"].empty());
 }
 
+// A file of the version before holds each total as what earlier runs of the counter added up
+// to, plus the last reading.
+TEST(TotalsFormatTest, FileOfTheVersionBeforeReadsAsBasePlusLast) {
+    const zr715bridge::ParsedTotals parsed = zr715bridge::ParseTotals(
+        R"({"kind":"zr715-bridge counter totals","version":1,"modules":{"press-3":{)"
+        R"("3":{"base":1200,"last":17},"8":{"base":18446744073709551615,"last":2}}}})");
+    ASSERT_TRUE(parsed.totals) << parsed.problem;
+    ASSERT_EQ(parsed.totals->size(), 1u);
+    EXPECT_EQ(parsed.totals->front().channels[2], (CounterTotal{1217, 17}));
+    EXPECT_EQ(parsed.totals->front().channels[7], (CounterTotal{kLargestReading, 2}));
+}
+
 TEST(TotalsFormatTest, AnythingButOurOwnFileIsAProblemNeverAPartialResult) {
-    const std::string good = R"({"base":1,"last":2})";
+    const std::string good = R"({"total":1,"last":2})";
     const auto file = [](const std::string& modules) {
-        return R"({"kind":"zr715-bridge counter totals","version":1,"modules":{)" + modules + "}}";
+        return R"({"kind":"zr715-bridge counter totals","version":2,"modules":{)" + modules + "}}";
     };
     const struct {
         const char* name;
@@ -86,7 +102,11 @@ TEST(TotalsFormatTest, AnythingButOurOwnFileIsAProblemNeverAPartialResult) {
         {"array", "[1,2,3]"},
         {"other kind", R"({"kind":"other","version":1,"modules":{}})"},
         {"no kind", R"({"version":1,"modules":{},"x":1})"},
-        {"newer version", R"({"kind":"zr715-bridge counter totals","version":2,"modules":{}})"},
+        {"newer version", R"({"kind":"zr715-bridge counter totals","version":3,"modules":{}})"},
+        {"total in version 1",
+         R"({"kind":"zr715-bridge counter totals","version":1,"modules":{"m":{"1":)" + good +
+             "}}}"},
+        {"base in version 2", file(R"("m":{"1":{"base":1,"last":2}})")},
         {"version as text", R"({"kind":"zr715-bridge counter totals","version":"1","modules":{}})"},
         {"modules as list", R"({"kind":"zr715-bridge counter totals","version":1,"modules":[]})"},
         {"extra key", R"({"kind":"zr715-bridge counter totals","version":1,"modules":{},"x":0})"},
@@ -94,14 +114,14 @@ TEST(TotalsFormatTest, AnythingButOurOwnFileIsAProblemNeverAPartialResult) {
         {"channel 9", file(R"("m":{"9":)" + good + "}")},
         {"channel 0", file(R"("m":{"0":)" + good + "}")},
         {"channel word", file(R"("m":{"one":)" + good + "}")},
-        {"negative base", file(R"("m":{"1":{"base":-1,"last":2}})")},
-        {"fraction", file(R"("m":{"1":{"base":1.5,"last":2}})")},
-        {"base as text", file(R"("m":{"1":{"base":"1","last":2}})")},
-        {"last null", file(R"("m":{"1":{"base":1,"last":null}})")},
-        {"no last", file(R"("m":{"1":{"base":1}})")},
-        {"extra channel key", file(R"("m":{"1":{"base":1,"last":2,"x":3}})")},
-        {"beyond 64 bits", file(R"("m":{"1":{"base":18446744073709551616,"last":2}})")},
-        {"nested deep", file(R"("m":{"1":{"base":)" + std::string(100000, '[') +
+        {"negative total", file(R"("m":{"1":{"total":-1,"last":2}})")},
+        {"fraction", file(R"("m":{"1":{"total":1.5,"last":2}})")},
+        {"total as text", file(R"("m":{"1":{"total":"1","last":2}})")},
+        {"last null", file(R"("m":{"1":{"total":1,"last":null}})")},
+        {"no last", file(R"("m":{"1":{"total":1}})")},
+        {"extra channel key", file(R"("m":{"1":{"total":1,"last":2,"x":3}})")},
+        {"beyond 64 bits", file(R"("m":{"1":{"total":18446744073709551616,"last":2}})")},
+        {"nested deep", file(R"("m":{"1":{"total":)" + std::string(100000, '[') +
                              std::string(100000, ']') + R"(,"last":2}})")},
     };
     for (const auto& c : kCases) {
@@ -143,15 +163,14 @@ TEST_F(TotalsStoreTest, WritesOnlyChangesAtMostEveryIntervalAndAlwaysAtTheStop) 
     store.SaveIfDue(book, start + kInterval - 1ms);
     EXPECT_FALSE(std::filesystem::exists(File())) << "written before the interval was over";
     store.SaveIfDue(book, start + kInterval);
-    EXPECT_EQ(Reloaded().Of(1, 3), (CounterTotal{0, 40}));
+    EXPECT_EQ(Reloaded().Of(1, 3), (CounterTotal{40, 40}));
     EXPECT_FALSE(store.NextWake(book));
 
-    book.Take(1, CounterReading(3, 2));  // the module restarted
+    book.Take(1, CounterReading(3, 2, 2));  // the module restarted
     store.SaveIfDue(book, start + kInterval + 1s);
-    EXPECT_EQ(Reloaded().Of(1, 3), (CounterTotal{0, 40})) << "the interval holds";
+    EXPECT_EQ(Reloaded().Of(1, 3), (CounterTotal{40, 40})) << "the interval holds";
     store.Save(book, start + kInterval + 2s);
-    EXPECT_EQ(Reloaded().Of(1, 3), (CounterTotal{40, 2}));
-    EXPECT_EQ(Reloaded().Of(1, 3).Value(), 42u);
+    EXPECT_EQ(Reloaded().Of(1, 3), (CounterTotal{42, 2}));
     EXPECT_EQ(Names(m_directory.Path()), std::set<std::string>{"totals.json"});
     struct stat status {};
     ASSERT_EQ(stat(File().c_str(), &status), 0);
@@ -171,10 +190,10 @@ TEST_F(TotalsStoreTest, CrashDuringAWriteLeavesThePreviousTotals) {
     for (const std::size_t written : {std::size_t{0}, next.size() / 2, next.size()}) {
         SCOPED_TRACE(written);
         m_directory.Write("totals.json.new", next.substr(0, written));
-        EXPECT_EQ(Reloaded().Of(0, 1), (CounterTotal{0, 5}));
+        EXPECT_EQ(Reloaded().Of(0, 1), (CounterTotal{5, 5}));
     }
     ASSERT_EQ(zr715bridge::ReplaceFile(m_directory.Path(), "totals.json", next), std::nullopt);
-    EXPECT_EQ(Reloaded().Of(0, 1), (CounterTotal{0, 9}));
+    EXPECT_EQ(Reloaded().Of(0, 1), (CounterTotal{9, 9}));
     EXPECT_EQ(Names(m_directory.Path()), std::set<std::string>{"totals.json"});
 }
 
@@ -225,7 +244,7 @@ TEST_F(TotalsStoreTest, ModulesNoLongerServedAreDroppedOthersKeepTheirTotals) {
     m_directory.Write("totals.json", zr715bridge::TotalsText(before.All()));
     const zr715bridge::TotalsBook after = Reloaded();
     EXPECT_FALSE(after.Of(0, 2).last);
-    EXPECT_EQ(after.Of(1, 2), (CounterTotal{0, 22}));
+    EXPECT_EQ(after.Of(1, 2), (CounterTotal{22, 22}));
     EXPECT_EQ(after.All()[0].module, "a");
 }
 
@@ -239,7 +258,7 @@ TEST_F(TotalsStoreTest, ModuleStartedAgainByAReloadKeepsItsTotalsOneTakenAwayIsN
     book.Join(1, "a");
     book.ForgetLeft();
     book.Join(2, "b");
-    EXPECT_EQ(book.Of(1, 4), (CounterTotal{0, 40}));
+    EXPECT_EQ(book.Of(1, 4), (CounterTotal{40, 40}));
     EXPECT_FALSE(book.Of(2, 4).last) << "a module added again starts afresh";
 
     const std::string text = zr715bridge::TotalsText(book.All());
@@ -296,7 +315,7 @@ TEST(TotalsStoreWithoutFolderTest, KeepsNothingAndWantsNoTime) {
     book.Take(0, CounterReading(1, 3));
     EXPECT_FALSE(store.NextWake(book));
     store.Save(book, Clock::now());
-    EXPECT_EQ(book.Of(0, 1).Value(), 3u);
+    EXPECT_EQ(book.Of(0, 1).count, 3u);
 }
 
 }  // namespace
