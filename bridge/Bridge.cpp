@@ -264,7 +264,6 @@ void Bridge::Reload() {
             ++added;
         }
     }
-    m_totals.ForgetLeft();
     m_config.modules = std::move(fresh.modules);
     SweepDiscovery();
     Log("reloaded: " + std::to_string(m_config.modules.size()) + " modules; " +

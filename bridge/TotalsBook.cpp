@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "bridge/TotalsBook.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "bridge/Log.h"
@@ -55,15 +56,16 @@ std::size_t TotalsBook::Restore(const std::vector<ModuleTotals>& saved) {
             m_modules[at->second].channels = totals.channels;
             m_guards[at->second] = {};
             ++found;
+        } else {
+            KeepAside(totals);
         }
     }
     return found;
 }
 
 void TotalsBook::Leave(std::size_t module) {
-    ModuleTotals& leaving = m_modules[module];
-    m_left[leaving.module] = leaving;
-    leaving = {};
+    KeepAside(std::move(m_modules[module]));
+    m_modules[module] = {};
     m_guards[module] = {};
     ++m_changes;
 }
@@ -73,10 +75,12 @@ void TotalsBook::Join(std::size_t module, const std::string& name) {
         m_modules.resize(module + 1);
         m_guards.resize(module + 1);
     }
-    const auto left = m_left.find(name);
-    if (left != m_left.end()) {
-        m_modules[module] = left->second;
-        m_left.erase(left);
+    const auto aside =
+        std::find_if(m_aside.begin(), m_aside.end(),
+                     [&name](const ModuleTotals& kept) { return kept.module == name; });
+    if (aside != m_aside.end()) {
+        m_modules[module] = std::move(*aside);
+        m_aside.erase(aside);
     } else {
         m_modules[module] = {name, {}};
     }
@@ -84,12 +88,28 @@ void TotalsBook::Join(std::size_t module, const std::string& name) {
     ++m_changes;
 }
 
-void TotalsBook::ForgetLeft() {
-    m_left.clear();
-}
-
 const CounterTotal& TotalsBook::Of(std::size_t module, int channel) const {
     return m_modules[module].channels.at(Slot(channel));
+}
+
+std::vector<ModuleTotals> TotalsBook::Kept() const {
+    std::vector<ModuleTotals> kept = m_aside;
+    for (const ModuleTotals& module : m_modules) {
+        if (!module.module.empty()) {
+            kept.push_back(module);
+        }
+    }
+    return kept;
+}
+
+void TotalsBook::KeepAside(ModuleTotals totals) {
+    if (m_aside.size() >= kKeptAsideLimit) {
+        LogRepeating("totals kept aside",
+                     "counter totals of module " + m_aside.front().module + " dropped: more than " +
+                         std::to_string(kKeptAsideLimit) + " modules not served now are kept");
+        m_aside.erase(m_aside.begin());
+    }
+    m_aside.push_back(std::move(totals));
 }
 
 // Each refusal, confirmation and outlier taken back, naming the channel, the reading and why;

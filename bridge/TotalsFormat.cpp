@@ -96,9 +96,6 @@ std::string TotalsText(const std::vector<ModuleTotals>& totals) {
     text.reserve(text.size() + totals.size() * zr715::kChannelCount * kChannelRoom);
     const char* moduleSeparator = "";
     for (const ModuleTotals& module : totals) {
-        if (module.module.empty()) {
-            continue;  // an index a reload freed
-        }
         text.append(moduleSeparator).append("\"").append(module.module).append("\":{");
         moduleSeparator = ",";
         const char* channelSeparator = "";

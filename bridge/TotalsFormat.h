@@ -20,6 +20,7 @@ inline constexpr std::string_view kTotalsKind = "zr715-bridge counter totals";
 inline constexpr int kTotalsVersion = 2;
 inline constexpr int kBaseAndLastVersion = 1;
 
+// The file for `totals`, each of which names its module (TotalsBook::Kept gives them so).
 std::string TotalsText(const std::vector<ModuleTotals>& totals);
 
 struct ParsedTotals {

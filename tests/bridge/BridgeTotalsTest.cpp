@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Counter totals through the real bridge, between a real broker and a simulated module: over a
 // module restart, a clear through the bridge, a clean restart of the bridge from its state file,
-// kills of the bridge in the middle of writing that file, lines nobody asked for, and a state
-// folder with a FIFO or a link planted in it.
+// kills of the bridge in the middle of writing that file, lines nobody asked for, a reload that
+// takes a module away and brings it back, and a state folder with a FIFO or a link planted in it.
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -329,6 +329,39 @@ TEST_F(BridgeTotalsTest, CounterKeptFromAnEarlierReplyIsNoSecondReading) {
         }
     }
     EXPECT_EQ(SavedTotal(StateFile()), 333u);
+}
+
+// A reload drops a module (say a file saved in the middle of an edit) and the next brings it
+// back; meanwhile the module restarted and counted a little. Its total goes on from where it was,
+// and the state file keeps it all the while.
+TEST_F(BridgeTotalsTest, ModuleTakenAwayByAReloadAndBroughtBackContinuesItsTotal) {
+    StartModule();
+    const std::uint16_t secondPort = m_modules[1].Port();
+    const auto reload = [this](const std::string& modules, const std::string& says) {
+        m_directory.Write("bridge.toml",
+                          BrokerSection() + "[bridge]\nstate_interval_s = 1\n\n" + modules);
+        m_bridge->Signal(SIGHUP);
+        ASSERT_TRUE(m_bridge->WaitForError(says, kWait));
+    };
+    const std::string both = Section("module-1", m_modulePort) + Section("module-2", secondPort);
+    StartBridge(BrokerSection() + "[bridge]\nstate_interval_s = 1\n\n" + both, StateArguments());
+    m_modules[1].Sim().SetCounter(kChannel, 134);
+    ASSERT_TRUE(m_watcher->WaitFor(ModuleTopic(2, "total/3"), "134", kWait));
+
+    reload(Section("module-1", m_modulePort), "reloaded: 1 modules; 0 added, 1 removed");
+    Pulse(2);
+    ASSERT_TRUE(WaitUntil([&] { return SavedTotal(StateFile()) == 2u; }, kWait))
+        << "no write after the reload";
+    EXPECT_EQ(SavedTotal(StateFile(), "module-2"), 134u) << "the removed module left the file";
+
+    ASSERT_TRUE(m_modules[1].Start({}, secondPort)) << m_modules[1].Error();
+    m_modules[1].Sim().SetCounter(kChannel, 7);
+    const std::size_t before = m_watcher->Count();
+    reload(both, "reloaded: 2 modules; 1 added, 0 removed");
+    ASSERT_TRUE(m_watcher->WaitFor(ModuleTopic(2, "total/3"), "141", kWait, before))
+        << "the total did not go on from 134";
+    ASSERT_EQ(StopBridge().exitCode, 0);
+    EXPECT_EQ(SavedTotal(StateFile(), "module-2"), 141u);
 }
 
 // Something planted in the state folder where the bridge writes or reads: it must neither wait

@@ -137,6 +137,25 @@ std::vector<zr715bridge::ModuleSettings> ModulesNamed(std::initializer_list<cons
     return modules;
 }
 
+// A reload takes module b away (a file saved in the middle of an edit) and the next brings it
+// back on another index; meanwhile it restarted and counted to 7. Its new driver numbers its
+// connections from 1 again, as the one before did.
+TEST(TotalsBookTest, ModuleTakenAwayAndBroughtBackContinuesItsTotal) {
+    zr715bridge::TotalsBook book(ModulesNamed({"a", "b"}));
+    const Clock::time_point start{1h};
+    book.Take(1, Fresh(134, 1, start));
+    book.Leave(1);
+    const std::vector<zr715bridge::ModuleTotals> kept = book.Kept();
+    ASSERT_EQ(kept.size(), 1u + 1u);
+    EXPECT_EQ(kept.front().module, "b") << "a module taken away is still saved";
+    EXPECT_EQ(kept.front().channels[kChannel - 1], (CounterTotal{134, 134}));
+
+    book.Join(2, "b");
+    book.Take(2, Fresh(7, 1, start + 10s));
+    EXPECT_EQ(book.Of(2, kChannel), (CounterTotal{141, 7}));
+    EXPECT_EQ(book.Kept().size(), 2u) << "kept aside and served at once";
+}
+
 TEST(TotalsBookTest, OnlyAChangedTotalIsAChange) {
     zr715bridge::TotalsBook book(ModulesNamed({"a"}));
     const Clock::time_point start{1h};

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -183,10 +184,10 @@ TEST_F(TotalsStoreTest, CrashDuringAWriteLeavesThePreviousTotals) {
     zr715bridge::TotalsBook book(m_modules);
     book.Take(0, CounterReading(1, 5));
     ASSERT_EQ(zr715bridge::ReplaceFile(m_directory.Path(), "totals.json",
-                                       zr715bridge::TotalsText(book.All())),
+                                       zr715bridge::TotalsText(book.Kept())),
               std::nullopt);
     book.Take(0, CounterReading(1, 9));
-    const std::string next = zr715bridge::TotalsText(book.All());
+    const std::string next = zr715bridge::TotalsText(book.Kept());
     for (const std::size_t written : {std::size_t{0}, next.size() / 2, next.size()}) {
         SCOPED_TRACE(written);
         m_directory.Write("totals.json.new", next.substr(0, written));
@@ -237,35 +238,48 @@ TEST_F(TotalsStoreTest, ForeignOrCorruptFileIsSetAsideAndTotalsStartAfresh) {
     }
 }
 
-TEST_F(TotalsStoreTest, ModulesNoLongerServedAreDroppedOthersKeepTheirTotals) {
+// A module no longer in the file at the start may come back with the next reload: its totals
+// are kept aside and written back with the others.
+TEST_F(TotalsStoreTest, TotalsOfModulesNotServedNowAreKeptAndWrittenBack) {
     zr715bridge::TotalsBook before(Modules({"gone", "b"}));
     before.Take(0, CounterReading(2, 11));
     before.Take(1, CounterReading(2, 22));
-    m_directory.Write("totals.json", zr715bridge::TotalsText(before.All()));
-    const zr715bridge::TotalsBook after = Reloaded();
+    m_directory.Write("totals.json", zr715bridge::TotalsText(before.Kept()));
+    zr715bridge::TotalsBook after = Reloaded();
     EXPECT_FALSE(after.Of(0, 2).last);
     EXPECT_EQ(after.Of(1, 2), (CounterTotal{22, 22}));
     EXPECT_EQ(after.All()[0].module, "a");
+
+    after.Take(0, CounterReading(2, 5));
+    zr715bridge::TotalsStore(Settings(), m_modules.size()).Save(after, Clock::now());
+    const zr715bridge::ParsedTotals written = zr715bridge::ParseTotals(FileText(File()));
+    ASSERT_TRUE(written.totals) << written.problem;
+    std::map<std::string, CounterTotal> saved;
+    for (const ModuleTotals& module : *written.totals) {
+        saved[module.module] = module.channels[1];
+    }
+    EXPECT_EQ(saved, (std::map<std::string, CounterTotal>{
+                         {"a", {5, 5}}, {"b", {22, 22}}, {"gone", {11, 11}}}));
+
+    after.Join(2, "gone");
+    after.Take(2, CounterReading(2, 3));
+    EXPECT_EQ(after.Of(2, 2), (CounterTotal{14, 3})) << "back, and restarted meanwhile";
 }
 
-TEST_F(TotalsStoreTest, ModuleStartedAgainByAReloadKeepsItsTotalsOneTakenAwayIsNotSaved) {
-    zr715bridge::TotalsBook book(m_modules);
-    book.Take(0, CounterReading(4, 40));
-    book.Take(1, CounterReading(4, 7));
-    // "a" changed: it leaves and starts again elsewhere; "b" is taken away.
-    book.Leave(0);
-    book.Leave(1);
-    book.Join(1, "a");
-    book.ForgetLeft();
-    book.Join(2, "b");
-    EXPECT_EQ(book.Of(1, 4), (CounterTotal{40, 40}));
-    EXPECT_FALSE(book.Of(2, 4).last) << "a module added again starts afresh";
-
-    const std::string text = zr715bridge::TotalsText(book.All());
-    EXPECT_EQ(text.find("\"\":"), std::string::npos) << "a freed index is no module: " << text;
-    const zr715bridge::ParsedTotals parsed = zr715bridge::ParseTotals(text);
-    ASSERT_TRUE(parsed.totals) << parsed.problem;
-    EXPECT_EQ(parsed.totals->size(), 2u);
+// As many modules kept aside as the book keeps must not make the file too large to be read.
+TEST_F(TotalsStoreTest, ModulesKeptAsideAreBoundedAndTheirFileIsReadWhole) {
+    constexpr std::size_t kLimit = zr715bridge::TotalsBook::kKeptAsideLimit;
+    std::vector<ModuleTotals> saved;
+    for (std::size_t i = 0; i <= kLimit; ++i) {
+        ModuleTotals& module = saved.emplace_back(ModuleTotals{"removed-" + std::to_string(i), {}});
+        module.channels.fill({kLargestReading, kLargestReading});
+    }
+    m_directory.Write("totals.json", zr715bridge::TotalsText(saved));
+    const std::vector<ModuleTotals> kept = Reloaded().Kept();
+    ASSERT_EQ(kept.size(), kLimit + m_modules.size()) << "the file was set aside";
+    EXPECT_EQ(kept.front().module, "removed-1") << "the first one in the file goes first";
+    EXPECT_EQ(kept[kLimit - 1].module, "removed-" + std::to_string(kLimit));
+    EXPECT_EQ(kept.front().channels[7], (CounterTotal{kLargestReading, kLargestReading}));
 }
 
 // Whatever has the new copy's name is removed, never opened: a FIFO would hold up the bridge
