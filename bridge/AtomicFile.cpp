@@ -2,6 +2,7 @@
 #include "bridge/AtomicFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,11 +49,21 @@ bool WriteAll(int fd, std::string_view text) {
     return true;
 }
 
+// Opening a FIFO to write waits until someone opens it to read, and a link leads elsewhere: the
+// name is cleared and the file created exclusively, never opened as it was found.
 std::optional<std::string> WriteSynced(const std::filesystem::path& path, std::string_view text) {
-    const Descriptor file(
-        open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, kOwnerOnly));
-    if (file.Fd() < 0) {
+    if (unlink(path.c_str()) != 0 && errno != ENOENT) {
+        return Failed("remove", path);
+    }
+    const Descriptor file(open(path.c_str(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                               kOwnerOnly));
+    struct stat status {};
+    if (file.Fd() < 0 || fstat(file.Fd(), &status) != 0) {
         return Failed("create", path);
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return "cannot create " + path.string() + ": not a regular file";
     }
     if (!WriteAll(file.Fd(), text)) {
         return Failed("write", path);

@@ -13,9 +13,10 @@ std::string TemporaryName(std::string_view name);
 
 // Replaces `directory`/`name` with `text` so that a crash or a power loss at any point leaves
 // either the old file whole or the new one: writes a temporary file in the same folder, syncs
-// it, renames it over the old one, then syncs the folder, which makes the rename last. A
-// temporary file left by a crash is simply written over. Readable by the owner alone. Returns
-// nullopt when done, else what failed.
+// it, renames it over the old one, then syncs the folder, which makes the rename last. Whatever
+// has the temporary file's name (a copy left by a crash, a FIFO, a link) is removed first and
+// the copy created afresh, so nothing waits on a FIFO or writes through a link. Readable by the
+// owner alone. Returns nullopt when done, else what failed.
 std::optional<std::string> ReplaceFile(const std::filesystem::path& directory,
                                        std::string_view name, std::string_view text);
 

@@ -52,7 +52,7 @@ Bridge::Bridge(BridgeConfig config, std::string configPath)
       m_random(std::random_device{}()),
       m_statusTopic(BridgeStatusTopic(m_config.broker.prefix, m_config.broker.clientId)),
       m_client(m_config.broker, m_statusTopic, m_poller, kBrokerToken, *this, m_random),
-      m_totals(m_config.modules),
+      m_totals(m_config.modules, m_config.counters.maxPulsesPerSecond),
       m_totalsStore(m_config.state, m_config.modules.size()),
       m_publisher(m_config, m_client, m_totals),
       m_sweep(m_config.discovery.prefix, m_config.broker.clientId, m_client),
@@ -257,7 +257,8 @@ void Bridge::Reload() {
     }
     BridgeConfig& fresh = *loaded.config;
     if (fresh.broker != m_config.broker || fresh.discovery != m_config.discovery ||
-        fresh.metrics != m_config.metrics || fresh.state.interval != m_config.state.interval) {
+        fresh.metrics != m_config.metrics || fresh.state.interval != m_config.state.interval ||
+        fresh.counters != m_config.counters) {
         Log("reload: [broker], [discovery], [metrics] and [bridge] changes take effect at the "
             "next start");
     }
@@ -295,7 +296,6 @@ void Bridge::Reload() {
             StartServer(slot);
         }
     }
-    m_totals.ForgetLeft();
     m_config.modules = std::move(fresh.modules);
     SweepDiscovery();
     Log("reloaded: " + std::to_string(m_config.modules.size()) + " modules; " +

@@ -21,6 +21,9 @@ inline constexpr char kDefaultDiscoveryPrefix[] = "homeassistant";
 inline constexpr char kClientIdStem[] = "zr715-bridge-";
 inline constexpr std::chrono::milliseconds kDefaultPollInterval{1000};
 inline constexpr std::chrono::seconds kDefaultStateInterval{10};
+// Far above what any input counts, so that only a reading no counter could have reached is
+// refused.
+inline constexpr std::uint64_t kDefaultMaxPulsesPerSecond = 1'000'000;
 
 struct BrokerSettings {
     std::string host = kDefaultBrokerHost;
@@ -67,10 +70,19 @@ struct StateSettings {
     std::chrono::seconds interval = kDefaultStateInterval;
 };
 
+// What a counter's total believes of its readings.
+struct CounterSettings {
+    // More pulses than this since the last reading are not taken until later readings agree.
+    std::uint64_t maxPulsesPerSecond = kDefaultMaxPulsesPerSecond;
+
+    bool operator==(const CounterSettings&) const = default;
+};
+
 struct BridgeConfig {
     BrokerSettings broker;
     DiscoverySettings discovery;
     StateSettings state;
+    CounterSettings counters;
     std::vector<ModuleSettings> modules;
     // Where Prometheus's scrapes are served; none unless the file has [metrics].
     std::optional<ListenAddress> metrics;

@@ -22,7 +22,7 @@ namespace {
 using namespace std::string_view_literals;
 
 constexpr std::array kTopLevelKeys{"broker"sv, "discovery"sv, "module"sv, "metrics"sv, "bridge"sv};
-constexpr std::array kBridgeKeys{"state_interval_s"sv};
+constexpr std::array kBridgeKeys{"state_interval_s"sv, "max_pulses_per_s"sv};
 constexpr std::array kBrokerKeys{"host"sv,      "port"sv,          "client_id"sv,
                                  "username"sv,  "password_file"sv, "ca_file"sv,
                                  "cert_file"sv, "key_file"sv,      "prefix"sv};
@@ -44,6 +44,9 @@ constexpr std::int64_t kLongestTimeoutMs = 60 * 1000;
 // At least a second between two writes of the state file; at most a day of counts at stake.
 constexpr std::int64_t kShortestStateIntervalS = 1;
 constexpr std::int64_t kLongestStateIntervalS = 24 * 60 * 60;
+// Up to a billion pulses a second: far beyond any input, short of what makes a sum overflow soon.
+constexpr std::int64_t kLeastMaxPulsesPerS = 1;
+constexpr std::int64_t kMostMaxPulsesPerS = 1'000'000'000;
 constexpr std::size_t kHostNameRoom = 256;
 // Far above what 10,000 modules take (about 150 bytes each), far below what could hurt.
 constexpr std::size_t kLargestConfigFile = 8 * 1024 * 1024;
@@ -132,14 +135,15 @@ DiscoverySettings ReadDiscovery(const toml::table& table) {
     return discovery;
 }
 
-StateSettings ReadBridge(const toml::table& table) {
+void ReadBridge(const toml::table& table, BridgeConfig& config) {
     const ConfigReader reader(table, "bridge.");
     reader.RefuseUnknownKeys(kBridgeKeys);
-    StateSettings state;
-    state.interval = std::chrono::seconds(
+    config.state.interval = std::chrono::seconds(
         reader.Integer("state_interval_s", kShortestStateIntervalS, kLongestStateIntervalS)
-            .value_or(state.interval.count()));
-    return state;
+            .value_or(config.state.interval.count()));
+    config.counters.maxPulsesPerSecond = static_cast<std::uint64_t>(
+        reader.Integer("max_pulses_per_s", kLeastMaxPulsesPerS, kMostMaxPulsesPerS)
+            .value_or(static_cast<std::int64_t>(config.counters.maxPulsesPerSecond)));
 }
 
 void ReadChannelNames(const ConfigReader& module, ModuleSettings& settings) {
@@ -254,7 +258,7 @@ BridgeConfig ReadConfig(const toml::table& top) {
         config.metrics = ReadMetrics(*metrics);
     }
     if (const toml::table* bridge = reader.Table("bridge")) {
-        config.state = ReadBridge(*bridge);
+        ReadBridge(*bridge, config);
     }
     config.modules = ReadModules(top);
     return config;

@@ -2,25 +2,25 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 namespace zr715bridge {
 
-// A counter's total over every time the module's counter started again from zero (a module
-// restart, a clear): what the runs before the current one counted, plus the current reading.
-// Saturates at the largest value instead of wrapping, so that it never goes down.
+// What is kept of a counter's total over every time the module's counter started again (a
+// module restart, a clear): the pulses counted so far, and the reading they were counted up to,
+// from which the next reading counts on.
 struct CounterTotal {
-    std::uint64_t base = 0;             // what earlier runs of the counter added up to
-    std::optional<std::uint64_t> last;  // the current run's latest reading; none before one came
-
-    std::uint64_t Value() const;
-    // A reading from the module. One lower than the last means the counter started again: what
-    // it holds now was counted since. True when the total or the last reading changed.
-    bool Take(std::uint64_t reading);
-    // A clear sent through the bridge, which the module took: the run so far ends here.
-    bool Cleared();
+    std::uint64_t count = 0;
+    std::optional<std::uint64_t> last;  // none before a reading came
 
     bool operator==(const CounterTotal&) const = default;
 };
+
+// Totals stop at the largest value instead of wrapping, so that they never wrap back to 0.
+inline std::uint64_t SaturatingSum(std::uint64_t a, std::uint64_t b) {
+    constexpr std::uint64_t kLargest = std::numeric_limits<std::uint64_t>::max();
+    return b > kLargest - a ? kLargest : a + b;
+}
 
 }  // namespace zr715bridge

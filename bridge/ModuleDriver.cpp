@@ -158,6 +158,7 @@ void ModuleDriver::TryConnect(TimePoint now) {
         return;
     }
     m_strayLines += m_session.StrayLines();
+    ++m_connections;
     m_connection.Connect(*address, m_settings.port, now);
     Work(now);
 }
@@ -208,7 +209,7 @@ void ModuleDriver::Handle(zr715::SessionEvent& event, TimePoint now) {
             RelayDone(ended->operation, now);
             break;
         default:
-            CommandDone(ended->operation);
+            CommandDone(ended->operation, now);
             break;
     }
 }
@@ -258,6 +259,7 @@ void ModuleDriver::PollEnded(const zr715::Operation& poll, TimePoint now) {
     m_figures.lastPollDuration =
         std::chrono::duration_cast<std::chrono::microseconds>(now - m_pollStartedAt);
     m_figures.missingReplies += poll.MissingReplies();
+    m_listener.ReadingsArrived(*this, {zr715::ReadingsOf(poll), m_connections, now});
     const bool changed = TakeReadings(poll);
     if (poll.MissingReplies() == 0) {
         m_backoff.Succeeded();
@@ -269,7 +271,7 @@ void ModuleDriver::PollEnded(const zr715::Operation& poll, TimePoint now) {
     }
 }
 
-void ModuleDriver::CommandDone(const zr715::Operation& operation) {
+void ModuleDriver::CommandDone(const zr715::Operation& operation, TimePoint now) {
     if (m_commands.empty()) {
         return;
     }
@@ -290,6 +292,11 @@ void ModuleDriver::CommandDone(const zr715::Operation& operation) {
     const std::vector<zr715::ChannelReading> readings = zr715::ReadingsOf(operation);
     if (!readings.empty()) {
         outcome.reading = readings.front();
+    }
+    // A cleared counter's zero is what the bridge concludes, not what a reply said; the totals
+    // hear of the clear from CommandFinished.
+    if (operation.Kind() != zr715::OperationKind::ClearCounter) {
+        m_listener.ReadingsArrived(*this, {readings, m_connections, now});
     }
     if (TakeReadings(operation)) {
         m_listener.ReadingsChanged(*this);

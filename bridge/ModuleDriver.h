@@ -69,7 +69,7 @@ class ModuleDriver {
     void LoggedIn(const zr715::Operation& login, TimePoint now);
     void StartPoll(TimePoint now);
     void PollEnded(const zr715::Operation& poll, TimePoint now);
-    void CommandDone(const zr715::Operation& operation);
+    void CommandDone(const zr715::Operation& operation, TimePoint now);
     void RelayDone(const zr715::Operation& operation, TimePoint now);
     bool TakeReadings(const zr715::Operation& operation);
     void Lose(TimePoint now, std::string_view reason);
@@ -93,6 +93,7 @@ class ModuleDriver {
     ModuleReadings m_readings;
     std::deque<ModuleCommand> m_commands;  // in the order the session runs them
     std::uint64_t m_strayLines = 0;        // of the connections before this one
+    std::uint64_t m_connections = 0;       // attempted so far: numbers each one
     std::string m_lastLineSent;            // what an unfit reply answered, for the log
     ModuleFigures m_figures;
     TimePoint m_pollStartedAt{};

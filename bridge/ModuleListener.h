@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "bridge/FreshReadings.h"
 #include "bridge/ModuleCommand.h"
 
 namespace zr715bridge {
@@ -11,6 +12,9 @@ class ModuleDriver;
 class ModuleListener {
   public:
     virtual void StatusChanged(const ModuleDriver& module) = 0;
+    // What the replies of a poll or a command brought, whether or not it changed anything; before
+    // ReadingsChanged.
+    virtual void ReadingsArrived(const ModuleDriver& module, const FreshReadings& fresh) = 0;
     // Fresh channel readings: a whole poll, or one channel read again after a command.
     virtual void ReadingsChanged(const ModuleDriver& module) = 0;
     virtual void CommandFinished(const ModuleDriver& module, const CommandOutcome& outcome) = 0;

@@ -17,8 +17,9 @@ constexpr std::size_t kChunk = 4096;
 class OpenFile {
   public:
     // Non-blocking: opening a FIFO then returns at once instead of waiting for a writer.
-    explicit OpenFile(const std::string& path)
-        : m_fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)) {}
+    OpenFile(const std::string& path, Links links)
+        : m_fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY |
+                                      (links == Links::Refuse ? O_NOFOLLOW : 0))) {}
     ~OpenFile() {
         if (m_fd >= 0) {
             close(m_fd);
@@ -39,8 +40,8 @@ SmallFile FileProblem(std::string text) {
 
 }  // namespace
 
-SmallFile ReadSmallFile(const std::string& path, std::size_t largest) {
-    const OpenFile file(path);
+SmallFile ReadSmallFile(const std::string& path, std::size_t largest, Links links) {
+    const OpenFile file(path, links);
     struct stat status {};
     if (file.Fd() < 0 || fstat(file.Fd(), &status) != 0) {
         return FileProblem("cannot read " + path + ": " + std::strerror(errno));

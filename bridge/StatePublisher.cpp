@@ -119,8 +119,13 @@ void StatePublisher::StatusChanged(const ModuleDriver& module) {
     m_client.Publish(Entry(module).topics.Status(), module.Online() ? kOnline : kOffline, true);
 }
 
+// Only what the replies brought reaches the totals: a reading kept from before would count as a
+// module that agrees with itself.
+void StatePublisher::ReadingsArrived(const ModuleDriver& module, const FreshReadings& fresh) {
+    m_totals.Take(module.Index(), fresh);
+}
+
 void StatePublisher::ReadingsChanged(const ModuleDriver& module) {
-    m_totals.Take(module.Index(), module.Readings());
     if (m_client.Connected()) {
         PublishReadings(Entry(module), false);
     }
@@ -188,9 +193,9 @@ void StatePublisher::PublishTotals(Published& entry, bool all) {
         const CounterTotal& total = m_totals.Of(entry.module->Index(), channel);
         std::optional<std::uint64_t>& held =
             entry.totals[static_cast<std::size_t>(channel - zr715::kFirstChannel)];
-        if (total.last && (all || held != total.Value())) {
-            m_client.Publish(entry.topics.Total(channel), std::to_string(total.Value()), true);
-            held = total.Value();
+        if (total.last && (all || held != total.count)) {
+            m_client.Publish(entry.topics.Total(channel), std::to_string(total.count), true);
+            held = total.count;
             published = true;
         }
     }

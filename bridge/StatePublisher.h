@@ -48,6 +48,7 @@ class StatePublisher : public ModuleListener {
     static std::vector<std::string> CommandFilters(const ModuleTopics& topics);
 
     void StatusChanged(const ModuleDriver& module) override;
+    void ReadingsArrived(const ModuleDriver& module, const FreshReadings& fresh) override;
     void ReadingsChanged(const ModuleDriver& module) override;
     void CommandFinished(const ModuleDriver& module, const CommandOutcome& outcome) override;
 

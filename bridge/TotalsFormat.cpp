@@ -41,7 +41,7 @@ const Json& Object(const Json& parent, const char* key) {
     return *value;
 }
 
-ModuleTotals ModuleFrom(const std::string& name, const Json& channels) {
+ModuleTotals ModuleFrom(const std::string& name, const Json& channels, int version) {
     if (!channels.is_object()) {
         throw Invalid{"module " + name + " must be an object"};
     }
@@ -51,12 +51,16 @@ ModuleTotals ModuleFrom(const std::string& name, const Json& channels) {
             key[0] > '0' + zr715::kLastChannel) {
             throw Invalid{"module " + name + " has no channel " + key};
         }
+        const char* counted = version == kBaseAndLastVersion ? "base" : "total";
         if (!entry.is_object() || entry.size() != 2) {
-            throw Invalid{"module " + name + " channel " + key + " must hold base and last"};
+            throw Invalid{"module " + name + " channel " + key + " must hold " + counted +
+                          " and last"};
         }
         CounterTotal& total = totals.channels[static_cast<std::size_t>(key[0] - '1')];
-        total.base = Count(entry, "base");
         total.last = Count(entry, "last");
+        total.count = version == kBaseAndLastVersion
+                          ? SaturatingSum(Count(entry, counted), *total.last)
+                          : Count(entry, counted);
     }
     return totals;
 }
@@ -70,12 +74,14 @@ std::vector<ModuleTotals> TotalsFrom(const Json& top) {
         throw Invalid{"not of the kind \"" + std::string(kTotalsKind) + "\""};
     }
     const auto version = top.find("version");
-    if (version == top.end() || !version->is_number_unsigned() || *version != kTotalsVersion) {
-        throw Invalid{"not version " + std::to_string(kTotalsVersion)};
+    if (version == top.end() || !version->is_number_unsigned() ||
+        (*version != kTotalsVersion && *version != kBaseAndLastVersion)) {
+        throw Invalid{"not version " + std::to_string(kBaseAndLastVersion) + " or " +
+                      std::to_string(kTotalsVersion)};
     }
     std::vector<ModuleTotals> totals;
     for (const auto& [name, channels] : Object(top, "modules").items()) {
-        totals.push_back(ModuleFrom(name, channels));
+        totals.push_back(ModuleFrom(name, channels, version->get<int>()));
     }
     return totals;
 }
@@ -90,9 +96,6 @@ std::string TotalsText(const std::vector<ModuleTotals>& totals) {
     text.reserve(text.size() + totals.size() * zr715::kChannelCount * kChannelRoom);
     const char* moduleSeparator = "";
     for (const ModuleTotals& module : totals) {
-        if (module.module.empty()) {
-            continue;  // an index a reload freed
-        }
         text.append(moduleSeparator).append("\"").append(module.module).append("\":{");
         moduleSeparator = ",";
         const char* channelSeparator = "";
@@ -104,8 +107,8 @@ std::string TotalsText(const std::vector<ModuleTotals>& totals) {
             text.append(channelSeparator).append("\"");
             channelSeparator = ",";
             AppendNumber(text, slot + zr715::kFirstChannel);
-            text.append("\":{\"base\":");
-            AppendNumber(text, total.base);
+            text.append("\":{\"total\":");
+            AppendNumber(text, total.count);
             text.append(",\"last\":");
             AppendNumber(text, *total.last);
             text.append("}");

@@ -15,8 +15,8 @@
 namespace zr715bridge {
 namespace {
 
-// A file written for the modules served is far smaller (at most about 600 bytes a module);
-// anything larger is no file of ours, and is not read whole.
+// A file written for the modules served and those kept aside is far smaller (at most about 600
+// bytes a module); anything larger is no file of ours, and is not read whole.
 constexpr std::size_t kLargestFixed = 1024 * 1024;
 constexpr std::size_t kLargestPerModule = 1024;
 constexpr std::string_view kCorruptSuffix = ".corrupt-";
@@ -27,7 +27,7 @@ constexpr std::string_view kLogKey = "state file";
 TotalsStore::TotalsStore(const StateSettings& settings, std::size_t modules)
     : m_directory(settings.directory),
       m_interval(settings.interval),
-      m_largest(kLargestFixed + modules * kLargestPerModule) {}
+      m_largest(kLargestFixed + (modules + TotalsBook::kKeptAsideLimit) * kLargestPerModule) {}
 
 void TotalsStore::Load(TotalsBook& book, TimePoint now) {
     m_lastWrite = now;
@@ -48,7 +48,7 @@ void TotalsStore::Load(TotalsBook& book, TimePoint now) {
         SetAside(path, "not a regular file");
         return;
     }
-    const SmallFile file = ReadSmallFile(path, m_largest);
+    const SmallFile file = ReadSmallFile(path, m_largest, Links::Refuse);
     if (!file.text) {
         SetAside(path, file.problem);
         return;
@@ -60,7 +60,11 @@ void TotalsStore::Load(TotalsBook& book, TimePoint now) {
     }
     const std::size_t found = book.Restore(*parsed.totals);
     m_savedChanges = book.Changes();
-    Log("counter totals of " + std::to_string(found) + " modules read from " + path.string());
+    Log("counter totals of " + std::to_string(found) + " modules read from " + path.string() +
+        (found < parsed.totals->size()
+             ? "; those of " + std::to_string(parsed.totals->size() - found) +
+                   " modules not served now are kept"
+             : ""));
 }
 
 void TotalsStore::SaveIfDue(const TotalsBook& book, TimePoint now) {
@@ -75,7 +79,7 @@ void TotalsStore::Save(const TotalsBook& book, TimePoint now) {
     }
     m_lastWrite = now;
     if (std::optional<std::string> problem =
-            ReplaceFile(*m_directory, kTotalsFileName, TotalsText(book.All()))) {
+            ReplaceFile(*m_directory, kTotalsFileName, TotalsText(book.Kept()))) {
         LogRepeating(kLogKey, "counter totals not saved: " + *problem);
         return;
     }

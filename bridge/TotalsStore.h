@@ -23,8 +23,8 @@ class TotalsStore {
 
     TotalsStore(const StateSettings& settings, std::size_t modules);
 
-    // Reads the file into `book`. One that cannot be read as totals (not a regular file, too
-    // large, not JSON, another kind) is renamed aside as totals.json.corrupt-<time> and the
+    // Reads the file into `book`. One that cannot be read as totals (not a regular file, a link,
+    // too large, not JSON, another kind) is renamed aside as totals.json.corrupt-<time> and the
     // totals start afresh. Logs what it found.
     void Load(TotalsBook& book, TimePoint now);
     // Writes when the totals changed and the interval since the last write has passed.

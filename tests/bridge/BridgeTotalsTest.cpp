@@ -1,9 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Counter totals through the real bridge, between a real broker and a simulated module: over a
 // module restart, a clear through the bridge, a clean restart of the bridge from its state file,
-// and kills of the bridge in the middle of writing that file.
+// kills of the bridge in the middle of writing that file, lines nobody asked for, a reload that
+// takes a module away and brings it back, and a state folder with a FIFO or a link planted in it.
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <array>
+#include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -11,6 +17,7 @@
 
 #include "BridgeFixture.h"
 #include "ChildProcess.h"
+#include "ScriptedLineModule.h"
 #include "tests/support/BuiltPaths.h"
 #include "tests/support/FileText.h"
 
@@ -36,20 +43,26 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds time
     return true;
 }
 
-// The state file's JSON; discarded when `path` holds none.
+// The state file's JSON; discarded when `path` holds none. Only a regular file is read: a FIFO
+// planted there would wait for a writer.
 Json StateJson(const std::filesystem::path& path) {
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path))) {
+        return Json(Json::value_t::discarded);
+    }
     return Json::parse(FileText(path), nullptr, false);
 }
 
-// The total a state file holds for module-1's channel; none when it holds no such entry.
-std::optional<std::uint64_t> SavedTotal(const std::filesystem::path& path) {
+// The total a state file holds for `module`'s `channel`; none when it holds no such entry.
+std::optional<std::uint64_t> SavedTotal(const std::filesystem::path& path,
+                                        const std::string& module = "module-1",
+                                        int channel = kChannel) {
     const Json json = StateJson(path);
-    if (json.is_discarded() || !json.contains("modules") || !json["modules"].contains("module-1") ||
-        !json["modules"]["module-1"].contains(std::to_string(kChannel))) {
+    const std::string key = std::to_string(channel);
+    if (json.is_discarded() || !json.contains("modules") || !json["modules"].contains(module) ||
+        !json["modules"][module].contains(key)) {
         return std::nullopt;
     }
-    const Json& entry = json["modules"]["module-1"][std::to_string(kChannel)];
-    return entry["base"].get<std::uint64_t>() + entry["last"].get<std::uint64_t>();
+    return json["modules"][module][key]["total"].get<std::uint64_t>();
 }
 
 class BridgeTotalsTest : public BridgeFixture {
@@ -68,6 +81,15 @@ class BridgeTotalsTest : public BridgeFixture {
         return BrokerSection() + "[bridge]\nstate_interval_s = 1\n\n" + ModuleSections();
     }
     std::vector<std::string> StateArguments() const { return {"--state-dir", State().string()}; }
+    // A [[module]] named `name` on 127.0.0.1 at `port`, polled as the fixture's modules are.
+    std::string Section(const std::string& name, std::uint16_t port) const {
+        const std::string passwordFile =
+            m_directory.Write("module-password", std::string(kModulePassword) + "\n").string();
+        return "[[module]]\nname = \"" + name +
+               "\"\naddress = \"127.0.0.1\"\nport = " + std::to_string(port) +
+               "\npassword_file = \"" + passwordFile +
+               "\"\ninterval_ms = 200\ntimeout_ms = 300\n\n";
+    }
     zr715sim::Simulator& Module() { return m_modules.front().Sim(); }
 
     // Pulses on the channel's input: each rising edge counts.
@@ -222,6 +244,171 @@ TEST_F(BridgeTotalsTest, KillInTheMiddleOfAWriteLeavesAnEarlierWholeFile) {
     // The module counted on all the time, so nothing is lost.
     StartBridge(Config(), StateArguments());
     EXPECT_TRUE(TotalPublished(counted));
+}
+
+// The channel a question such as get_icnt3 names.
+std::size_t ChannelOf(const std::string& line) {
+    return static_cast<std::size_t>(line.back() - '0');
+}
+
+// A module that sends a stray "9" just before every third counter reply: the bridge reads it as
+// that counter (lines carry no number), which went down without a clear. Not a restart: the
+// totals stay what the counters hold.
+TEST_F(BridgeTotalsTest, LinesNobodyAskedForLeaveTheTotalsOfConstantCountersAlone) {
+    constexpr std::array<std::uint64_t, 8> kCounters{111, 222, 333, 444, 555, 666, 777, 888};
+    constexpr int kUnaskedLines = 12;
+    std::atomic<int> unasked{0};
+    int counterQuestions = 0;  // the module's thread alone
+    const ScriptedLineModule noisy(kModulePassword, [&](const std::string& line) -> std::string {
+        if (line.starts_with("get_icnt")) {
+            const std::string reply = std::to_string(kCounters.at(ChannelOf(line) - 1)) + "\n";
+            // The first poll is answered plainly: a first reading is believed as it comes.
+            if (++counterQuestions <= 8 || counterQuestions % 3 != 0) {
+                return reply;
+            }
+            ++unasked;
+            return "9\n" + reply;
+        }
+        return line.starts_with("get_input") ? "0\n" : "OK\n";
+    });
+    StartBridge(
+        BrokerSection() + "[bridge]\nstate_interval_s = 1\n\n" + Section("noisy", noisy.Port()),
+        StateArguments());
+    ASSERT_TRUE(WaitUntil([&] { return unasked >= kUnaskedLines; }, kWait));
+    for (int channel = 1; channel <= 8; ++channel) {
+        ASSERT_TRUE(
+            m_watcher->WaitFor("zr715/noisy/total/" + std::to_string(channel), std::nullopt, kWait))
+            << channel;
+    }
+    const ProcessOutcome stopped = StopBridge();
+    ASSERT_EQ(stopped.exitCode, 0) << stopped.err;
+
+    bool strayTakenAsCounter = false;
+    for (const ReceivedMessage& message : m_watcher->Messages()) {
+        if (message.topic.starts_with("zr715/noisy/counter/")) {
+            strayTakenAsCounter = strayTakenAsCounter || message.payload == "9";
+        } else if (message.topic.starts_with("zr715/noisy/total/")) {
+            EXPECT_EQ(message.payload, std::to_string(kCounters.at(ChannelOf(message.topic) - 1)))
+                << message.topic;
+        }
+    }
+    EXPECT_TRUE(strayTakenAsCounter) << "the stray line never landed on a counter question";
+    for (int channel = 1; channel <= 8; ++channel) {
+        EXPECT_EQ(SavedTotal(StateFile(), "noisy", channel), kCounters.at(channel - 1)) << channel;
+    }
+    EXPECT_NE(stopped.err.find("reading not taken; 9 after"), std::string::npos) << stopped.err;
+}
+
+// A stray "9" lands on counter 3, and the next few counter 3 replies do not fit (ERROR): the
+// bridge still shows the 9 for that counter, but no reply brought it again, so nothing agrees
+// with it, and the total stays.
+TEST_F(BridgeTotalsTest, CounterKeptFromAnEarlierReplyIsNoSecondReading) {
+    constexpr int kStray = 5;
+    constexpr int kUnfitAfterIt = 4;
+    std::atomic<int> asked{0};
+    const ScriptedLineModule module(kModulePassword, [&](const std::string& line) -> std::string {
+        if (line != "get_icnt3") {
+            return "0\n";
+        }
+        const int question = ++asked;
+        if (question == kStray) {
+            return "9\n";
+        }
+        return question > kStray && question <= kStray + kUnfitAfterIt ? "ERROR busy\n" : "333\n";
+    });
+    StartBridge(
+        BrokerSection() + "[bridge]\nstate_interval_s = 1\n\n" + Section("module-1", module.Port()),
+        StateArguments());
+    ASSERT_TRUE(WaitUntil([&] { return asked >= kStray + kUnfitAfterIt + 3; }, kWait));
+    ASSERT_TRUE(m_watcher->WaitFor(ModuleTopic(1, "total/3"), std::nullopt, kWait));
+    ASSERT_TRUE(m_watcher->WaitFor(ModuleTopic(1, "counter/3"), "9", kWait));
+    ASSERT_EQ(StopBridge().exitCode, 0);
+    for (const ReceivedMessage& message : m_watcher->Messages()) {
+        if (message.topic == ModuleTopic(1, "total/3")) {
+            EXPECT_EQ(message.payload, "333");
+        }
+    }
+    EXPECT_EQ(SavedTotal(StateFile()), 333u);
+}
+
+// A reload drops a module (say a file saved in the middle of an edit) and the next brings it
+// back; meanwhile the module restarted and counted a little. Its total goes on from where it was,
+// and the state file keeps it all the while.
+TEST_F(BridgeTotalsTest, ModuleTakenAwayByAReloadAndBroughtBackContinuesItsTotal) {
+    StartModule();
+    const std::uint16_t secondPort = m_modules[1].Port();
+    const auto reload = [this](const std::string& modules, const std::string& says) {
+        m_directory.Write("bridge.toml",
+                          BrokerSection() + "[bridge]\nstate_interval_s = 1\n\n" + modules);
+        m_bridge->Signal(SIGHUP);
+        ASSERT_TRUE(m_bridge->WaitForError(says, kWait));
+    };
+    const std::string both = Section("module-1", m_modulePort) + Section("module-2", secondPort);
+    StartBridge(BrokerSection() + "[bridge]\nstate_interval_s = 1\n\n" + both, StateArguments());
+    m_modules[1].Sim().SetCounter(kChannel, 134);
+    ASSERT_TRUE(m_watcher->WaitFor(ModuleTopic(2, "total/3"), "134", kWait));
+
+    reload(Section("module-1", m_modulePort), "reloaded: 1 modules; 0 added, 1 removed");
+    Pulse(2);
+    ASSERT_TRUE(WaitUntil([&] { return SavedTotal(StateFile()) == 2u; }, kWait))
+        << "no write after the reload";
+    EXPECT_EQ(SavedTotal(StateFile(), "module-2"), 134u) << "the removed module left the file";
+
+    ASSERT_TRUE(m_modules[1].Start({}, secondPort)) << m_modules[1].Error();
+    m_modules[1].Sim().SetCounter(kChannel, 7);
+    const std::size_t before = m_watcher->Count();
+    reload(both, "reloaded: 2 modules; 1 added, 0 removed");
+    ASSERT_TRUE(m_watcher->WaitFor(ModuleTopic(2, "total/3"), "141", kWait, before))
+        << "the total did not go on from 134";
+    ASSERT_EQ(StopBridge().exitCode, 0);
+    EXPECT_EQ(SavedTotal(StateFile(), "module-2"), 141u);
+}
+
+// Something planted in the state folder where the bridge writes or reads: it must neither wait
+// on a FIFO (for ever, while nobody opens its other end) nor write through a link. Polling,
+// publishing and saving go on, and SIGTERM is answered at once.
+TEST_F(BridgeTotalsTest, FifoOrLinkInTheStateFolderCannotHoldUpTheBridge) {
+    const std::filesystem::path outside = m_directory.Write("outside", "not the bridge's");
+    const struct {
+        const char* name;
+        const char* file;
+        std::function<int(const std::filesystem::path&)> plant;
+    } kCases[] = {
+        {"FIFO as the new copy", "totals.json.new",
+         [](const auto& path) { return mkfifo(path.c_str(), 0600); }},
+        {"link as the new copy", "totals.json.new",
+         [&outside](const auto& path) { return symlink(outside.c_str(), path.c_str()); }},
+        {"FIFO as the file", "totals.json",
+         [](const auto& path) { return mkfifo(path.c_str(), 0600); }},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(State());
+        std::filesystem::create_directory(State());
+        ASSERT_EQ(c.plant(State() / c.file), 0);
+        RestartModule();
+        const std::size_t before = m_watcher->Count();
+        StartBridge(Config(), StateArguments());
+        Pulse(2);
+        EXPECT_TRUE(WaitUntil([&] { return SavedTotal(StateFile()) == 2u; }, kWait))
+            << "no totals saved";
+        EXPECT_TRUE(m_watcher->WaitFor(ModuleTopic(1, "total/3"), "2", kWait, before));
+        Pulse(1);
+        EXPECT_TRUE(WaitUntil([&] { return SavedTotal(StateFile()) == 3u; }, kWait))
+            << "saving stopped";
+        EXPECT_EQ(FileText(outside), "not the bridge's");
+
+        const auto signalled = std::chrono::steady_clock::now();
+        m_bridge->Signal(SIGTERM);
+        const ProcessOutcome stopped = m_bridge->Finish(kWait);
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - signalled);
+        std::printf("%s: SIGTERM answered in %lld ms\n", c.name,
+                    static_cast<long long>(took.count()));
+        EXPECT_EQ(stopped.exitCode, 0) << stopped.err;
+        EXPECT_LT(took, 5s);
+        EXPECT_EQ(SavedTotal(StateFile()), 3u);
+    }
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ TEST(ConfigFileTest, FullFileIsReadWithSecretsFromTheirSources) {
                        "\"\nprefix = \"plant/zr715\"\n\n"
                        "[discovery]\nenabled = true\nprefix = \"ha\"\n\n"
                        "[metrics]\nlisten = \"127.0.0.1:9715\"\n\n"
-                       "[bridge]\nstate_interval_s = 30\n\n"
+                       "[bridge]\nstate_interval_s = 30\nmax_pulses_per_s = 5000\n\n"
                        "[[module]]\nname = \"press-3\"\naddress = \"127.0.0.1\"\nport = 6001\n"
                        "password_file = \"" +
                        modulePassword +
@@ -56,6 +56,7 @@ TEST(ConfigFileTest, FullFileIsReadWithSecretsFromTheirSources) {
     EXPECT_EQ(config.metrics->address, "127.0.0.1");
     EXPECT_EQ(config.metrics->port, 9715);
     EXPECT_EQ(config.state.interval, 30s);
+    EXPECT_EQ(config.counters.maxPulsesPerSecond, 5000u);
     EXPECT_FALSE(config.state.directory) << "only from the command line or the environment";
     ASSERT_EQ(config.modules.size(), 2u);
     EXPECT_EQ(config.modules[0].name, "press-3");
@@ -99,6 +100,42 @@ TEST(ConfigFileTest, BrokerDefaultsWhenTheFileNamesOnlyModules) {
     EXPECT_FALSE(outcome.config->discovery.enabled);
     EXPECT_EQ(outcome.config->discovery.prefix, "homeassistant");
     EXPECT_EQ(outcome.config->state.interval, 10s);
+    EXPECT_EQ(outcome.config->counters.maxPulsesPerSecond, 1'000'000u);
+}
+
+TEST(ConfigFileTest, BridgeSectionKeepsItsRanges) {
+    TemporaryDirectory directory;
+    setenv("QUORVEL_TEST_MODULE_PASSWORD", "p", 1);
+    const struct {
+        const char* line;
+        const char* says;  // empty: taken
+    } kCases[] = {
+        {"max_pulses_per_s = 1", ""},
+        {"max_pulses_per_s = 1000000000", ""},
+        {"max_pulses_per_s = 0",
+         "bridge.max_pulses_per_s: must be a whole number from 1 to "
+         "1000000000"},
+        {"max_pulses_per_s = 1000000001", "bridge.max_pulses_per_s: must be a whole number"},
+        {"max_pulses_per_s = \"fast\"", "bridge.max_pulses_per_s: must be a whole number"},
+        {"state_interval_s = 0", "bridge.state_interval_s: must be a whole number from 1 to 86400"},
+        {"max_pulse_per_s = 10", "bridge.max_pulse_per_s: "},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.line);
+        const std::string path =
+            directory
+                .Write("bridge.toml", std::string("[bridge]\n") + c.line +
+                                          "\n\n[[module]]\nname = \"m\"\naddress = \"127.0.0.1\"\n"
+                                          "password_env = \"QUORVEL_TEST_MODULE_PASSWORD\"\n")
+                .string();
+        const zr715bridge::ConfigOutcome outcome = zr715bridge::LoadConfigFile(path);
+        if (std::string(c.says).empty()) {
+            EXPECT_TRUE(outcome.config) << outcome.error;
+            continue;
+        }
+        EXPECT_FALSE(outcome.config);
+        EXPECT_EQ(outcome.error.rfind(path + ":2: " + c.says, 0), 0u) << outcome.error;
+    }
 }
 
 TEST(ConfigFileTest, PasswordWithCarriageReturnIsRefused) {
