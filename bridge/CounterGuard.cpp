@@ -54,9 +54,9 @@ Judgement CounterGuard::Take(CounterTotal& total, const CounterSample& sample,
     const std::uint64_t last = *total.last;
     const bool sameConnection = m_seen && m_seen->connection == sample.connection;
     // The reading before the last one leads to this one, and the last one does not lie between
-    // them: it was the outlier.
-    if (sameConnection && m_before && m_before->seen.connection == sample.connection &&
-        !(m_before->reading <= last && last <= sample.value) &&
+    // them: it was the outlier. Also when the last one was taken as a restart on a new
+    // connection: a stray line can be the first answer a connection gets.
+    if (sameConnection && m_before && !(m_before->reading <= last && last <= sample.value) &&
         Follows(m_before->reading, m_before->seen.time, sample, maxPulsesPerSecond)) {
         total.count = SaturatingSum(m_before->count, sample.value - m_before->reading);
         total.last = sample.value;
@@ -76,7 +76,7 @@ Judgement CounterGuard::Take(CounterTotal& total, const CounterSample& sample,
         return Judgement::Grew;
     }
     if (sample.value < last && !sameConnection) {
-        Count(total, sample.value, SaturatingSum(total.count, sample.value), seen, false);
+        Count(total, sample.value, SaturatingSum(total.count, sample.value), seen, true);
         return Judgement::Restarted;
     }
     if (sample.value < last) {

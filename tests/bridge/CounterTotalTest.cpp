@@ -58,6 +58,7 @@ const Case kCases[] = {
     {"DoubledReplyTakenAsTheNextAnswerIsNoRestart", {At(111), At(1), At(111)}, 111, 111},
     {"OneAbsurdReadingIsNotTaken", {At(5), At(18446744073709551610u), At(5), At(6)}, 6, 6},
     {"NewConnectionLowerIsARestartAtOnce", {At(40), At(3, 2), At(5, 2)}, 45, 5},
+    {"StrayLineFirstOnANewConnectionIsTakenBack", {At(333), At(9, 2), At(333, 2)}, 333, 333},
     {"LowerWithinAConnectionWaitsForTwoMoreReadings", {At(333), At(9), At(10)}, 333, 333},
     {"LowerWithinAConnectionConfirmedCountsAsARestart",
      {At(333), At(9), At(10), At(12), At(13)},
