@@ -2,12 +2,10 @@
 #include "bridge/MetricsServer.h"
 
 #include <algorithm>
-#include <array>
 #include <string_view>
 
 #include "bridge/Log.h"
 #include "platform/net/SocketIo.h"
-#include "platform/net/SocketOptions.h"
 #include "platform/net/TcpListen.h"
 
 namespace zr715bridge {
@@ -23,9 +21,6 @@ constexpr int kAcceptsPerPass = 16;
 // After a failed accept (no descriptor free, say) the listener rests this long: trying again at
 // once would spin the loop, and the connection waits in the backlog meanwhile.
 constexpr std::chrono::milliseconds kAcceptPause{100};
-// Bytes a client sent after its request head, read and dropped before its connection closes:
-// a close with unread bytes resets the connection, which can cut off the answer on its way.
-constexpr std::size_t kDrainLimit = 64 * 1024;
 // The connections' tokens are their slots; the listener's comes after them.
 constexpr std::uint64_t kListenerToken = MetricsServer::kConnectionLimit;
 
@@ -45,11 +40,6 @@ std::string SecondsText(std::chrono::seconds time) {
 MetricsServer::MetricsServer(Render render) : m_page(std::move(render)) {}
 
 MetricsServer::~MetricsServer() {
-    for (Connection& connection : m_connections) {
-        if (connection.exchange) {
-            platform::CloseSocket(connection.socket);
-        }
-    }
     if (m_listener != platform::kNoSocket) {
         platform::CloseSocket(m_listener);
     }
@@ -84,30 +74,30 @@ void MetricsServer::Run() {
             Accept(now);
             continue;
         }
-        Connection& connection = m_connections.at(event.data.u64);
+        Slot& slot = m_slots.at(event.data.u64);
         if ((event.events & (EPOLLIN | EPOLLHUP | EPOLLERR)) != 0) {
-            Read(connection, now);
+            Read(slot, now);
         }
-        Serve(connection, now);
+        Serve(slot, now);
     }
     if (m_acceptAgain && now >= *m_acceptAgain) {
         m_acceptAgain.reset();
         m_sockets.Watch(m_listener, kListenerToken, EPOLLIN);
         Accept(now);
     }
-    for (Connection& connection : m_connections) {
-        if (connection.exchange) {
-            connection.exchange->Tick(now);
-            Serve(connection, now);
+    for (Slot& slot : m_slots) {
+        if (slot.connection) {
+            slot.connection->Exchange().Tick(now);
+            Serve(slot, now);
         }
     }
 }
 
 std::optional<MetricsServer::Clock::time_point> MetricsServer::NextWake() const {
     std::optional<Clock::time_point> wake = m_acceptAgain;
-    for (const Connection& connection : m_connections) {
-        if (connection.exchange) {
-            const Clock::time_point deadline = connection.exchange->Deadline();
+    for (const Slot& slot : m_slots) {
+        if (slot.connection) {
+            const Clock::time_point deadline = slot.connection->Exchange().Deadline();
             wake = wake ? std::min(*wake, deadline) : deadline;
         }
     }
@@ -132,7 +122,7 @@ void MetricsServer::Accept(Clock::time_point now) {
                              " ms");
             return;
         }
-        Connection* slot = FreeSlot(now);
+        Slot* slot = FreeSlot(now);
         if (slot == nullptr) {
             LogRepeating("metrics: refused", "metrics: a connection refused: all " +
                                                  std::to_string(kConnectionLimit) +
@@ -140,9 +130,7 @@ void MetricsServer::Accept(Clock::time_point now) {
             platform::CloseSocket(accepted.socket);
             continue;
         }
-        slot->socket = accepted.socket;
-        slot->exchange.emplace(now);
-        slot->serial = m_nextSerial++;
+        slot->connection.emplace(accepted.socket, now, m_nextSerial++);
         slot->watched = kNotWatched;
         // A scraper sends its request with the connection, so it is usually here already.
         Read(*slot, now);
@@ -153,76 +141,64 @@ void MetricsServer::Accept(Clock::time_point now) {
 // A free slot, or the one of the oldest connection whose request is still coming in, let go to
 // make room: a scraper sends its request at once, so a crowd of idle or trickling connections
 // cannot keep it out. Null when every connection is taking its answer.
-MetricsServer::Connection* MetricsServer::FreeSlot(Clock::time_point now) {
+MetricsServer::Slot* MetricsServer::FreeSlot(Clock::time_point now) {
     const auto free = [this] {
-        return std::find_if(m_connections.begin(), m_connections.end(),
-                            [](const Connection& connection) { return !connection.exchange; });
+        return std::find_if(m_slots.begin(), m_slots.end(),
+                            [](const Slot& slot) { return !slot.connection; });
     };
-    if (free() != m_connections.end()) {
+    if (free() != m_slots.end()) {
         return &*free();
     }
     // Bytes that came since the last pass may complete a request, or end a connection.
-    for (Connection& connection : m_connections) {
-        Read(connection, now);
+    for (Slot& slot : m_slots) {
+        Read(slot, now);
     }
-    if (free() != m_connections.end()) {
+    if (free() != m_slots.end()) {
         return &*free();
     }
-    Connection* oldest = nullptr;
-    for (Connection& connection : m_connections) {
-        if (connection.exchange->State() == ScrapeExchange::Phase::Reading &&
-            (oldest == nullptr || connection.serial < oldest->serial)) {
-            oldest = &connection;
+    Slot* oldest = nullptr;
+    for (Slot& slot : m_slots) {
+        if (slot.connection->Exchange().State() == ScrapeExchange::Phase::Reading &&
+            (oldest == nullptr || slot.connection->Serial() < oldest->connection->Serial())) {
+            oldest = &slot;
         }
     }
     if (oldest != nullptr) {
         LogRepeating("metrics: displaced", "metrics: over " + std::to_string(kConnectionLimit) +
                                                " connections: the oldest whose request was "
                                                "still coming let go");
-        Close(*oldest);
+        oldest->connection.reset();
     }
     return oldest;
 }
 
-void MetricsServer::Read(Connection& connection, Clock::time_point now) {
-    if (!connection.exchange || connection.exchange->State() != ScrapeExchange::Phase::Reading) {
-        return;
-    }
-    std::array<char, kScrapeHeadLimit> buffer;
-    const platform::ReceiveResult received =
-        platform::Receive(connection.socket, buffer.data(), connection.exchange->Room());
-    if (received.status == platform::ReceiveStatus::Data) {
-        connection.exchange->Received(std::string_view(buffer.data(), received.count), now);
-    } else if (received.status != platform::ReceiveStatus::WouldBlock) {
-        // Gone, or done sending, before its request was whole: nothing to answer.
-        Close(connection);
+void MetricsServer::Read(Slot& slot, Clock::time_point now) {
+    if (slot.connection && !slot.connection->Read(now)) {
+        slot.connection.reset();
     }
 }
 
-void MetricsServer::Serve(Connection& connection, Clock::time_point now) {
-    if (!connection.exchange) {
+void MetricsServer::Serve(Slot& slot, Clock::time_point now) {
+    if (!slot.connection) {
         return;
     }
-    ScrapeExchange& exchange = *connection.exchange;
+    ScrapeExchange& exchange = slot.connection->Exchange();
     if (exchange.State() == ScrapeExchange::Phase::WantsPage) {
         exchange.Answer(m_page.Get(now), now);
     }
-    if (exchange.State() == ScrapeExchange::Phase::Sending) {
-        Write(connection);
-        if (!connection.exchange) {
-            return;
-        }
+    if (exchange.State() == ScrapeExchange::Phase::Sending && !slot.connection->Write()) {
+        slot.connection.reset();
+        return;
     }
     switch (exchange.State()) {
         case ScrapeExchange::Phase::Reading:
         case ScrapeExchange::Phase::Sending: {
             const std::uint32_t events =
                 exchange.State() == ScrapeExchange::Phase::Reading ? EPOLLIN : EPOLLOUT;
-            if (events != connection.watched) {
-                m_sockets.Watch(connection.socket,
-                                static_cast<std::uint64_t>(&connection - m_connections.data()),
-                                events);
-                connection.watched = events;
+            if (events != slot.watched) {
+                m_sockets.Watch(slot.connection->Socket(),
+                                static_cast<std::uint64_t>(&slot - m_slots.data()), events);
+                slot.watched = events;
             }
             return;
         }
@@ -240,43 +216,7 @@ void MetricsServer::Serve(Connection& connection, Clock::time_point now) {
         case ScrapeExchange::Phase::Sent:
             break;
     }
-    Close(connection);
-}
-
-void MetricsServer::Write(Connection& connection) {
-    ScrapeExchange& exchange = *connection.exchange;
-    while (!exchange.Outgoing().empty()) {
-        const platform::IoResult sent = platform::SendSome(connection.socket, exchange.Outgoing());
-        if (sent.status == platform::IoStatus::WouldBlock) {
-            return;
-        }
-        if (sent.status == platform::IoStatus::Ended) {
-            Close(connection);
-            return;
-        }
-        exchange.Wrote(sent.count);
-    }
-}
-
-void MetricsServer::Close(Connection& connection) {
-    const ScrapeExchange::Phase phase = connection.exchange->State();
-    if (phase == ScrapeExchange::Phase::Sent) {
-        std::array<char, 4096> dropped;
-        for (std::size_t drained = 0; drained < kDrainLimit;) {
-            const platform::ReceiveResult received =
-                platform::Receive(connection.socket, dropped.data(), dropped.size());
-            if (received.status != platform::ReceiveStatus::Data) {
-                break;
-            }
-            drained += received.count;
-        }
-    } else if (phase == ScrapeExchange::Phase::AnswerExpired) {
-        // What is still queued goes nowhere, and the client learns its answer was cut short.
-        platform::CloseWithReset(connection.socket);
-    }
-    platform::CloseSocket(connection.socket);
-    connection.socket = platform::kNoSocket;
-    connection.exchange.reset();
+    slot.connection.reset();
 }
 
 }  // namespace zr715bridge

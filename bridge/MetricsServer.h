@@ -10,7 +10,7 @@
 
 #include "bridge/ListenAddress.h"
 #include "bridge/PageCache.h"
-#include "bridge/ScrapeExchange.h"
+#include "bridge/ScrapeConnection.h"
 #include "link/Poller.h"
 #include "platform/net/SocketHandle.h"
 
@@ -46,25 +46,21 @@ class MetricsServer {
   private:
     static constexpr std::uint32_t kNotWatched = ~std::uint32_t{0};
 
-    struct Connection {
-        platform::SocketHandle socket = platform::kNoSocket;
-        std::optional<ScrapeExchange> exchange;  // none: the slot is free
-        std::uint64_t serial = 0;                // in the order connections were taken
-        std::uint32_t watched = kNotWatched;     // the events the set has for it
+    struct Slot {
+        std::optional<ScrapeConnection> connection;  // none: free
+        std::uint32_t watched = kNotWatched;         // the events the set has for it
     };
 
     void Accept(Clock::time_point now);
-    Connection* FreeSlot(Clock::time_point now);
-    void Read(Connection& connection, Clock::time_point now);
-    // Moves the exchange on as far as it goes now, and closes the connection once it is done.
-    void Serve(Connection& connection, Clock::time_point now);
-    void Write(Connection& connection);
-    void Close(Connection& connection);
+    Slot* FreeSlot(Clock::time_point now);
+    void Read(Slot& slot, Clock::time_point now);
+    // Moves the exchange on as far as it goes now, and lets the connection go once it is done.
+    void Serve(Slot& slot, Clock::time_point now);
 
     PageCache m_page;
     zr715::Poller m_sockets;
     platform::SocketHandle m_listener = platform::kNoSocket;
-    std::array<Connection, kConnectionLimit> m_connections;
+    std::array<Slot, kConnectionLimit> m_slots;
     std::uint64_t m_nextSerial = 0;
     // Set after a failed accept: the listener rests until then.
     std::optional<Clock::time_point> m_acceptAgain;
