@@ -39,6 +39,7 @@ void ScrapeExchange::Received(std::string_view bytes, TimePoint now) {
             StartAnswer(m_request.status, ScrapeAnswerBody(m_request.status), now);
         }
     } else if (m_input.size() == kScrapeHeadLimit) {
+        m_request = {HttpStatus::HeadTooLarge, AsksHeadOnly(m_input)};
         StartAnswer(HttpStatus::HeadTooLarge, ScrapeAnswerBody(HttpStatus::HeadTooLarge), now);
     }
 }

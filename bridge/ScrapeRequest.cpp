@@ -58,7 +58,12 @@ std::optional<std::string_view> TargetPath(std::string_view target) {
 
 }  // namespace
 
+bool AsksHeadOnly(std::string_view request) {
+    return request.starts_with("HEAD ");
+}
+
 ScrapeRequest ReadScrapeRequest(std::string_view head) {
+    const bool headOnly = AsksHeadOnly(head);
     std::string_view lines = head;
     const auto nextLine = [&lines] {
         const std::size_t end = lines.find('\n');
@@ -73,7 +78,7 @@ ScrapeRequest ReadScrapeRequest(std::string_view head) {
     const std::size_t firstSpace = requestLine.find(' ');
     const std::size_t secondSpace = requestLine.find(' ', firstSpace + 1);
     if (firstSpace == std::string_view::npos || secondSpace == std::string_view::npos) {
-        return {HttpStatus::BadRequest};
+        return {HttpStatus::BadRequest, headOnly};
     }
     const std::string_view method = requestLine.substr(0, firstSpace);
     const std::string_view target =
@@ -83,20 +88,19 @@ ScrapeRequest ReadScrapeRequest(std::string_view head) {
                                version[5] >= '0' && version[5] <= '9' && version[6] == '.' &&
                                version[7] >= '0' && version[7] <= '9';
     if (!IsToken(method) || !IsVisible(target) || !versionShaped) {
-        return {HttpStatus::BadRequest};
+        return {HttpStatus::BadRequest, headOnly};
     }
     if (version[5] != '1') {
-        return {HttpStatus::VersionNotSupported};
+        return {HttpStatus::VersionNotSupported, headOnly};
     }
     while (!lines.empty()) {
         if (!IsHeaderLine(nextLine())) {
-            return {HttpStatus::BadRequest};
+            return {HttpStatus::BadRequest, headOnly};
         }
     }
     if (method != "GET" && method != "HEAD") {
         return {HttpStatus::MethodNotAllowed};
     }
-    const bool headOnly = method == "HEAD";
     const std::optional<std::string_view> path = TargetPath(target);
     if (!path) {
         return {HttpStatus::BadRequest, headOnly};

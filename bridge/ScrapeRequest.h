@@ -25,5 +25,8 @@ struct ScrapeRequest {
 // the page; a query after '?' is ignored, and a target in absolute form ("http://host/metrics")
 // counts by its path. Paths are compared byte for byte, never decoded or normalised.
 ScrapeRequest ReadScrapeRequest(std::string_view head);
+// Whether a request, whole or not, asks for its answer without the body: its method is HEAD.
+// Whatever the answer, a HEAD gets no body.
+bool AsksHeadOnly(std::string_view request);
 
 }  // namespace zr715bridge

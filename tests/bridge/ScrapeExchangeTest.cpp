@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "bridge/ScrapeAnswer.h"
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -97,6 +99,11 @@ TEST(ScrapeExchangeTest, EachAnswerSaysWhatWentWrongAndHowLongItIs) {
          "HTTP/1.1 431 Request Header Fields Too Large", "", true},
         {"line over the limit", std::string(kScrapeHeadLimit, 'G'),
          "HTTP/1.1 431 Request Header Fields Too Large", "", true},
+        {"head of a head over the limit",
+         "HEAD" + head(kScrapeHeadLimit + 1).substr(3, kScrapeHeadLimit - 4),
+         "HTTP/1.1 431 Request Header Fields Too Large", "", false},
+        {"head of a malformed line", "HEAD /metrics\r\n\r\n", "HTTP/1.1 400 Bad Request", "",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,19 +122,15 @@ TEST(ScrapeExchangeTest, EachAnswerSaysWhatWentWrongAndHowLongItIs) {
         if (!c.extraHeader.empty()) {
             EXPECT_NE(head.find("\r\n" + c.extraHeader), std::string::npos) << head;
         }
-        EXPECT_EQ(body.empty(), !c.body);
         const std::size_t length = head.find("\r\nContent-Length: ");
         ASSERT_NE(length, std::string::npos) << head;
         const std::size_t declared = std::stoul(head.substr(length + 18));
-        EXPECT_GT(declared, 0u);
-        if (c.body) {
-            EXPECT_EQ(declared, body.size());
-        } else {
-            // A HEAD answer gives the length its GET would have.
-            ScrapeExchange get = Exchange({"GET" + c.request.substr(4)});
-            const std::string getAnswer = TakeOutgoing(get);
-            EXPECT_EQ(declared, getAnswer.size() - getAnswer.find("\r\n\r\n") - 4);
-        }
+        // A HEAD answer gives the length of the body it leaves out.
+        const auto status = static_cast<zr715bridge::HttpStatus>(std::stoi(answer.substr(9, 3)));
+        EXPECT_EQ(declared, status == zr715bridge::HttpStatus::Ok
+                                ? kPage.size()
+                                : zr715bridge::ScrapeAnswerBody(status).size());
+        EXPECT_EQ(body.size(), c.body ? declared : 0u);
         EXPECT_EQ(exchange.State(), Phase::Sent);
     }
 }

@@ -56,6 +56,8 @@ const RequestCase kRequestCases[] = {
     {"target neither origin nor absolute", "GET metrics HTTP/1.1\r\n", HttpStatus::BadRequest},
     {"other scheme", "GET ftp://host/metrics HTTP/1.1\r\n", HttpStatus::BadRequest},
     {"bad target of a head", "HEAD metrics HTTP/1.1\r\n", HttpStatus::BadRequest, true},
+    {"head without a version", "HEAD /metrics\r\n", HttpStatus::BadRequest, true},
+    {"head of http 2", "HEAD /metrics HTTP/2.0\r\n", HttpStatus::VersionNotSupported, true},
     {"header without colon", "GET /metrics HTTP/1.1\r\nHost x\r\n", HttpStatus::BadRequest},
     {"space before the colon", "GET /metrics HTTP/1.1\r\nHost : x\r\n", HttpStatus::BadRequest},
     {"folded header", "GET /metrics HTTP/1.1\r\nX-A: b\r\n c\r\n", HttpStatus::BadRequest},
