@@ -22,6 +22,8 @@ class Poller {
     Poller& operator=(const Poller&) = delete;
 
     bool Valid() const { return m_epoll >= 0; }
+    // Readable while any entry is ready, so that this set can sit in another one.
+    int Descriptor() const { return m_epoll; }
     // Watches `fd` for `events` (EPOLLIN ...), replacing what it was watched for before.
     void Watch(int fd, std::uint64_t token, std::uint32_t events);
     // A closed descriptor leaves the set by itself; this is for one that stays open.

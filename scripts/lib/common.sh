@@ -12,7 +12,7 @@ QUORVEL_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     iproute2 util-linux dpkg-dev
     python3 appstream desktop-file-utils
-    libmosquitto-dev libtomlplusplus-dev libmicrohttpd-dev curl
+    libmosquitto-dev libtomlplusplus-dev curl
     mosquitto mosquitto-clients openssl systemd strace
 )
 # The Windows build, its tests under Wine, and lintian: scripts/test installs these while its
