@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: MIT
 // A real scrape of the bridge's figures while its modules come and go.
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <set>
+#include <sstream>
+#include <string>
 #include <thread>
 
 #include "BridgeFixture.h"
@@ -9,6 +14,35 @@
 #include "tests/support/LoopbackPeer.h"
 
 namespace {
+
+// How many of `pid`'s sockets listen for TCP connections.
+int ListeningSockets(pid_t pid) {
+    std::set<std::string> sockets;
+    for (const auto& entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) {
+        std::error_code error;
+        const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+        if (target.starts_with("socket:[")) {
+            sockets.insert(target.substr(8, target.size() - 9));
+        }
+    }
+    int listening = 0;
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        std::ifstream lines(table);
+        std::string line;
+        std::getline(lines, line);
+        while (std::getline(lines, line)) {
+            std::istringstream fields(line);
+            std::string field[10];
+            for (std::string& next : field) {
+                fields >> next;
+            }
+            // Field 4 is the state (0A: listening), field 10 the socket's inode.
+            listening += field[3] == "0A" && sockets.contains(field[9]) ? 1 : 0;
+        }
+    }
+    return listening;
+}
 
 using namespace std::chrono_literals;
 
@@ -71,6 +105,7 @@ TEST_F(BridgeMetricsTest, ScrapesFollowModulesComingAndGoing) {
     });
     EXPECT_EQ(Figure(page, Up("module-1")), 1);
     EXPECT_EQ(Figure(page, Up("absent")), 0);
+    EXPECT_EQ(ListeningSockets(m_bridge->Pid()), 1);
     EXPECT_GE(Figure(page, "zr715_module_reconnects_total{module=\"absent\"}"), 1);
     EXPECT_EQ(Figure(page, "zr715_module_reconnects_total{module=\"module-1\"}"), 0);
     EXPECT_EQ(Figure(page, "zr715_module_missing_replies_total{module=\"module-1\"}"), 0);
@@ -126,7 +161,8 @@ TEST_F(BridgeMetricsTest, WithoutTheSectionNothingListens) {
     StartModule();
     StartBridge(BrokerSection() + ModuleSections());
     ASSERT_TRUE(m_bridge->WaitForError("serving 1 modules", kWait));
-    EXPECT_FALSE(PortAccepts(m_port, 500ms));
+    // The bridge's own sockets, not a port: tests running beside this one may listen anywhere.
+    EXPECT_EQ(ListeningSockets(m_bridge->Pid()), 0);
 }
 
 }  // namespace
