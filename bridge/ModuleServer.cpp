@@ -17,9 +17,9 @@ namespace zr715bridge {
 namespace {
 
 // Connections waiting in the kernel for accept; the loop takes them at once anyway.
-constexpr int kBacklog = 4;
+constexpr int kBacklog = 16;
 // Connections taken per readiness event of the listening socket.
-constexpr int kAcceptsPerEvent = 8;
+constexpr int kAcceptsPerEvent = 16;
 
 std::string SocketError(const ListenAddress& where, std::string_view what) {
     return "serve: cannot " + std::string(what) + " " + where.address + ":" +
@@ -82,10 +82,11 @@ void ModuleServer::OnEvents(std::uint64_t slot, std::uint32_t events, TimePoint 
     }
 }
 
-// A client that comes while the module is not logged in, or while every place is held by a
-// logged-in client, is closed at once: what a module that cannot take it does too. One that has
-// not logged in yet gives its place up to a newcomer, so clients that never log in cannot keep
-// the others out.
+// A client that comes while the module is not logged in, while kClientLimit clients are logged
+// in, or while every place is held by a client that keeps it, is closed at once: what a module
+// that cannot take it does too. Callers that were refused, or have not logged in within a
+// second, give their places up to newcomers, so callers that never log in cannot keep a client
+// out.
 void ModuleServer::Accept(TimePoint now) {
     for (int accepts = 0; accepts < kAcceptsPerEvent; ++accepts) {
         sockaddr_in peer{};
@@ -95,7 +96,8 @@ void ModuleServer::Accept(TimePoint now) {
         if (socket < 0) {
             return;
         }
-        Client* const free = m_module.Ready() ? FreePlace() : nullptr;
+        Client* const free =
+            m_module.Ready() && m_loggedIn < kClientLimit ? FreePlace(now) : nullptr;
         if (free == nullptr) {
             close(socket);
             continue;
@@ -111,21 +113,25 @@ void ModuleServer::Accept(TimePoint now) {
     }
 }
 
-ModuleServer::Client* ModuleServer::FreePlace() {
-    Client* oldestCaller = nullptr;
+ModuleServer::Client* ModuleServer::FreePlace(TimePoint now) {
+    Client* chosen = nullptr;
+    bool chosenRefused = false;
     for (Client& client : m_clients) {
         if (client.socket < 0) {
             return &client;
         }
-        if (!client.conversation->LoggedIn() &&
-            (oldestCaller == nullptr || client.ticket < oldestCaller->ticket)) {
-            oldestCaller = &client;
+        bool refused = false;
+        if (client.conversation->MayGiveWay(now, &refused) &&
+            (chosen == nullptr || (refused && !chosenRefused) ||
+             (refused == chosenRefused && client.ticket < chosen->ticket))) {
+            chosen = &client;
+            chosenRefused = refused;
         }
     }
-    if (oldestCaller != nullptr) {
-        Release(*oldestCaller);
+    if (chosen != nullptr) {
+        Release(*chosen);
     }
-    return oldestCaller;
+    return chosen;
 }
 
 void ModuleServer::Read(Client& client, TimePoint now) {
@@ -157,6 +163,15 @@ void ModuleServer::Serve(Client& client, TimePoint now) {
     if (conversation.TakeRefusal()) {
         LogModuleEvent(m_module.Settings().name, "wrong password on the serve port",
                        "from " + client.address);
+    }
+    if (conversation.LoggedIn() && !client.loggedIn) {
+        // Clients that logged in meanwhile took every place: as if it came a moment later.
+        if (m_loggedIn >= kClientLimit) {
+            Release(client);
+            return;
+        }
+        client.loggedIn = true;
+        ++m_loggedIn;
     }
     conversation.Tick(now);
     if (!Write(client, now)) {
@@ -209,6 +224,10 @@ void ModuleServer::Watch(Client& client, std::size_t index) {
 void ModuleServer::Release(Client& client) {
     if (client.socket >= 0) {
         close(client.socket);
+    }
+    if (client.loggedIn) {
+        client.loggedIn = false;
+        --m_loggedIn;
     }
     client.socket = -1;
     client.conversation.reset();

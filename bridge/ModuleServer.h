@@ -22,9 +22,13 @@ class ModuleServer : private LineRelay {
   public:
     using TimePoint = ServedClient::TimePoint;
 
+    // Logged-in clients at once.
     static constexpr std::size_t kClientLimit = 4;
-    // Slot 0 of the tokens is the listening socket, 1 to kClientLimit the clients.
-    static constexpr std::uint64_t kTokenSlots = kClientLimit + 1;
+    // Connections at once, logged in or still at the door: room for callers beside the clients,
+    // so that guessers cannot keep a client from logging in.
+    static constexpr std::size_t kPlaces = 16;
+    // Slot 0 of the tokens is the listening socket, 1 to kPlaces the connections.
+    static constexpr std::uint64_t kTokenSlots = kPlaces + 1;
 
     // Tokens `tokenBase` to `tokenBase + kTokenSlots - 1` are this server's on `poller`.
     ModuleServer(ModuleDriver& module, zr715::Poller& poller, std::uint64_t tokenBase);
@@ -49,6 +53,7 @@ class ModuleServer : private LineRelay {
         std::uint64_t ticket = 0;             // also the order the clients came in
         std::string address;                  // where it comes from, for the log
         std::uint32_t watched = kNotWatched;  // the events the poller has for it
+        bool loggedIn = false;                // counted among the kClientLimit
         std::optional<ServedClient> conversation;
     };
 
@@ -61,14 +66,16 @@ class ModuleServer : private LineRelay {
     bool Write(Client& client, TimePoint now);
     void Watch(Client& client, std::size_t index);
     void Release(Client& client);
-    // A free place for a new client: an empty one, else the oldest client not logged in, let go.
-    Client* FreePlace();
+    // A free place for a new client: an empty one, else one whose client may give way (a refused
+    // one first, then the oldest), let go; none when every client keeps its place.
+    Client* FreePlace(TimePoint now);
 
     ModuleDriver& m_module;
     zr715::Poller& m_poller;
     const std::uint64_t m_tokenBase;
     int m_listener = -1;
-    std::array<Client, kClientLimit> m_clients;
+    std::array<Client, kPlaces> m_clients;
+    std::size_t m_loggedIn = 0;
     std::uint64_t m_nextTicket = 1;
 };
 

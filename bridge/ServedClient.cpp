@@ -65,6 +65,12 @@ void ServedClient::Tick(TimePoint now) {
     }
 }
 
+bool ServedClient::MayGiveWay(TimePoint now, bool* refused) const {
+    *refused = m_phase == Phase::Refusing || m_phase == Phase::Refused;
+    return *refused || (m_phase == Phase::AwaitingPassword &&
+                        now >= m_loginUntil - kServedLoginTime + kServedCallerGrace);
+}
+
 ServedClient::TimePoint ServedClient::Deadline() const {
     switch (m_phase) {
         case Phase::AwaitingPassword:

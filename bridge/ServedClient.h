@@ -40,6 +40,9 @@ inline constexpr std::chrono::seconds kServedIdleTime{300};
 // it came: guessing costs time, and a refused client soon frees its place.
 inline constexpr std::chrono::seconds kServedRefusalDelay{1};
 inline constexpr std::chrono::seconds kServedRefusedTime{3};
+// A caller that has not logged in may give its place up to a newcomer once it has had this long
+// to do so: a client that logs in sends its password at once, and keeps its place meanwhile.
+inline constexpr std::chrono::seconds kServedCallerGrace{1};
 
 // One client of the bridge's listener for a module, without any I/O: it is greeted, gives the
 // module's password, then each of its lines goes to the module one at a time and the module's
@@ -68,8 +71,10 @@ class ServedClient {
     std::size_t Room() const;
     // Closing, and nothing is left to send: the socket can go.
     bool Finished() const { return m_phase == Phase::Closing && m_output.empty(); }
-    // Logged in: a client of the module, not a caller at the door.
     bool LoggedIn() const { return m_phase == Phase::LoggedIn; }
+    // Whether its place may go to a newcomer now: refused, or not logged in for
+    // kServedCallerGrace. Refused callers go first (`refused`), then the oldest.
+    bool MayGiveWay(TimePoint now, bool* refused) const;
     // True once after a wrong password came.
     bool TakeRefusal() { return std::exchange(m_refusalCame, false); }
     TimePoint Deadline() const;

@@ -7,9 +7,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BridgeFixture.h"
+#include "bridge/ModuleServer.h"
 #include "bridge/ServedClient.h"
 #include "tests/sim/RawClient.h"
 #include "tests/support/BuiltPaths.h"
@@ -178,11 +180,13 @@ TEST_F(BridgeServeTest, CallersThatNeverLogInCannotHoldThePort) {
     StartServing();
     const auto came = std::chrono::steady_clock::now();
     std::vector<std::unique_ptr<RawClient>> callers;
-    for (int i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < zr715bridge::ModuleServer::kPlaces; ++i) {
         callers.push_back(std::make_unique<RawClient>(m_servePort));
         EXPECT_EQ(callers.back()->ReadLine().value_or("none"), "ZR715 ready\n");
         callers.back()->Send("x");
     }
+    // They have had their time to log in.
+    std::this_thread::sleep_for(zr715bridge::kServedCallerGrace + 200ms);
     const std::unique_ptr<RawClient> client = LogIn();
     client->Send("get_icnt7\n");
     EXPECT_EQ(client->ReadLine().value_or("none"), "4711\n");
@@ -217,6 +221,17 @@ TEST_F(BridgeServeTest, CallersThatNeverLogInCannotHoldThePort) {
 // guesses are logged with where they came from, thinned out so that a flood cannot fill the log.
 TEST_F(BridgeServeTest, WrongPasswordsCostTimeAndAreLogged) {
     StartServing();
+    // Refused callers give their places up at once.
+    std::vector<std::unique_ptr<RawClient>> crowd;
+    for (std::size_t i = 0; i < zr715bridge::ModuleServer::kPlaces; ++i) {
+        crowd.push_back(std::make_unique<RawClient>(m_servePort));
+        EXPECT_EQ(crowd.back()->ReadLine().value_or("none"), "ZR715 ready\n");
+        crowd.back()->Send("guess\n");
+    }
+    std::this_thread::sleep_for(500ms);
+    const std::unique_ptr<RawClient> client = LogIn();
+    crowd.clear();
+
     for (int guess = 0; guess < 3; ++guess) {
         SCOPED_TRACE(guess);
         RawClient guesser(m_servePort);
@@ -230,7 +245,6 @@ TEST_F(BridgeServeTest, WrongPasswordsCostTimeAndAreLogged) {
         EXPECT_NE(guesser.StreamEnd(), RawClient::End::Open);
         EXPECT_GE(std::chrono::steady_clock::now() - sent, zr715bridge::kServedRefusedTime);
     }
-    const std::unique_ptr<RawClient> client = LogIn();
     m_bridge->Signal(SIGTERM);
     const ProcessOutcome outcome = m_bridge->Finish();
     const std::string line = "wrong password on the serve port; from 127.0.0.1:";

@@ -159,6 +159,34 @@ TEST(ServedClientTest, WrongPasswordIsRefusedLateAndNothingPassesOn) {
     }
 }
 
+// A caller gives its place up to a newcomer once refused, or once it has had kServedCallerGrace
+// to log in; a client that logged in keeps it.
+TEST(ServedClientTest, CallersGiveWayOnceRefusedOrAfterTheirGrace) {
+    struct Case {
+        const char* name;
+        const char* sent;
+        std::chrono::milliseconds after;
+        bool givesWay;
+        bool refused;
+    };
+    const Case kCases[] = {
+        {"NewCaller", "", zr715bridge::kServedCallerGrace - 1ms, false, false},
+        {"CallerPastItsGrace", "", zr715bridge::kServedCallerGrace, true, false},
+        {"TricklingCallerPastItsGrace", "mod", zr715bridge::kServedCallerGrace, true, false},
+        {"RefusedAtOnce", "wrong\n", 0ms, true, true},
+        {"LoggedIn", "module-secret\n", zr715bridge::kServedLoginTime, false, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Conversation conversation;
+        EXPECT_EQ(conversation.Sent(), "ZR715 ready\n");
+        conversation.Send(c.sent);
+        bool refused = !c.refused;
+        EXPECT_EQ(conversation.m_client.MayGiveWay(kStart + c.after, &refused), c.givesWay);
+        EXPECT_EQ(refused, c.refused);
+    }
+}
+
 // A reply that did not come, or came later than a client of the module waits, is not given: the
 // client sees a silent module, and the next line gets its own reply.
 TEST(ServedClientTest, MissingOrLateReplyIsNotGiven) {
