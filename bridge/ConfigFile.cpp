@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -68,6 +69,18 @@ std::string DefaultClientId() {
     return id.substr(0, kLongestName);
 }
 
+using Faults = std::vector<ConfigFault>;
+
+// Runs `read`; the fault it throws is noted, and the rest of the file is read all the same.
+template <typename Read>
+void Noting(Faults& faults, Read read) {
+    try {
+        read();
+    } catch (const ConfigFault& fault) {
+        faults.push_back(fault);
+    }
+}
+
 std::string Secret(const ConfigReader& reader, std::string_view key, const SecretOutcome& read) {
     if (!read.secret) {
         reader.Fail(key, read.problem);
@@ -93,9 +106,9 @@ std::optional<std::string> TlsFile(const ConfigReader& reader, std::string_view 
     return path;
 }
 
-BrokerSettings ReadBroker(const toml::table& table) {
+BrokerSettings ReadBroker(const toml::table& table, Faults& faults) {
     const ConfigReader reader(table, "broker.");
-    reader.RefuseUnknownKeys(kBrokerKeys);
+    reader.RefuseUnknownKeys(kBrokerKeys, faults);
     BrokerSettings broker;
     broker.host = reader.CheckedText("host", broker.host, HostProblem);
     broker.port = static_cast<std::uint16_t>(
@@ -126,18 +139,18 @@ BrokerSettings ReadBroker(const toml::table& table) {
     return broker;
 }
 
-DiscoverySettings ReadDiscovery(const toml::table& table) {
+DiscoverySettings ReadDiscovery(const toml::table& table, Faults& faults) {
     const ConfigReader reader(table, "discovery.");
-    reader.RefuseUnknownKeys(kDiscoveryKeys);
+    reader.RefuseUnknownKeys(kDiscoveryKeys, faults);
     DiscoverySettings discovery;
     discovery.enabled = reader.Boolean("enabled").value_or(discovery.enabled);
     discovery.prefix = reader.CheckedText("prefix", discovery.prefix, TopicPrefixProblem);
     return discovery;
 }
 
-void ReadBridge(const toml::table& table, BridgeConfig& config) {
+void ReadBridge(const toml::table& table, BridgeConfig& config, Faults& faults) {
     const ConfigReader reader(table, "bridge.");
-    reader.RefuseUnknownKeys(kBridgeKeys);
+    reader.RefuseUnknownKeys(kBridgeKeys, faults);
     config.state.interval = std::chrono::seconds(
         reader.Integer("state_interval_s", kShortestStateIntervalS, kLongestStateIntervalS)
             .value_or(config.state.interval.count()));
@@ -146,13 +159,13 @@ void ReadBridge(const toml::table& table, BridgeConfig& config) {
             .value_or(static_cast<std::int64_t>(config.counters.maxPulsesPerSecond)));
 }
 
-void ReadChannelNames(const ConfigReader& module, ModuleSettings& settings) {
+void ReadChannelNames(const ConfigReader& module, ModuleSettings& settings, Faults& faults) {
     const toml::table* table = module.Table("channels");
     if (table == nullptr) {
         return;
     }
     const ConfigReader reader(*table, "module.channels.");
-    reader.RefuseUnknownKeys(kChannelKeys);
+    reader.RefuseUnknownKeys(kChannelKeys, faults);
     for (std::size_t slot = 0; slot < kChannelKeys.size(); ++slot) {
         if (reader.Has(kChannelKeys[slot])) {
             settings.channelNames[slot] = reader.CheckedText(
@@ -162,9 +175,9 @@ void ReadChannelNames(const ConfigReader& module, ModuleSettings& settings) {
     }
 }
 
-ModuleSettings ReadModule(const toml::table& table) {
+ModuleSettings ReadModule(const toml::table& table, Faults& faults) {
     const ConfigReader reader(table, "module.");
-    reader.RefuseUnknownKeys(kModuleKeys);
+    reader.RefuseUnknownKeys(kModuleKeys, faults);
     ModuleSettings module;
     module.name = reader.RequiredText("name");
     if (const std::optional<std::string> problem = ModuleNameProblem(module.name)) {
@@ -192,7 +205,7 @@ ModuleSettings ReadModule(const toml::table& table) {
     module.timeout = std::chrono::milliseconds(
         reader.Integer("timeout_ms", kShortestTimeoutMs, kLongestTimeoutMs)
             .value_or(module.timeout.count()));
-    ReadChannelNames(reader, module);
+    ReadChannelNames(reader, module, faults);
     if (const std::optional<std::string> serve = reader.Text("serve")) {
         std::string problem;
         module.serve = ParseListenAddress(*serve, &problem);
@@ -203,7 +216,7 @@ ModuleSettings ReadModule(const toml::table& table) {
     return module;
 }
 
-std::vector<ModuleSettings> ReadModules(const toml::table& top) {
+std::vector<ModuleSettings> ReadModules(const toml::table& top, Faults& faults) {
     const toml::node* node = top.get("module");
     if (node == nullptr) {
         throw ConfigFault{1, "module", "missing: at least one [[module]]"};
@@ -217,24 +230,28 @@ std::vector<ModuleSettings> ReadModules(const toml::table& top) {
     std::set<std::string> names;
     std::set<std::pair<std::string, std::uint16_t>> served;
     for (const toml::node& entry : *list) {
-        modules.push_back(ReadModule(*entry.as_table()));
-        if (!names.insert(modules.back().name).second) {
-            throw ConfigFault{entry.as_table()->get("name")->source().begin.line, "module.name",
-                              "duplicate module name \"" + modules.back().name + "\""};
-        }
-        const std::optional<ListenAddress>& serve = modules.back().serve;
-        if (serve && !served.emplace(serve->address, serve->port).second) {
-            throw ConfigFault{entry.as_table()->get("serve")->source().begin.line, "module.serve",
-                              "another module is served at " + serve->address + ":" +
-                                  std::to_string(serve->port)};
-        }
+        Noting(faults, [&] {
+            ModuleSettings module = ReadModule(*entry.as_table(), faults);
+            if (!names.insert(module.name).second) {
+                throw ConfigFault{entry.as_table()->get("name")->source().begin.line, "module.name",
+                                  "duplicate module name \"" + module.name + "\""};
+            }
+            const std::optional<ListenAddress>& serve = module.serve;
+            if (serve && !served.emplace(serve->address, serve->port).second) {
+                throw ConfigFault{entry.as_table()->get("serve")->source().begin.line,
+                                  "module.serve",
+                                  "another module is served at " + serve->address + ":" +
+                                      std::to_string(serve->port)};
+            }
+            modules.push_back(std::move(module));
+        });
     }
     return modules;
 }
 
-ListenAddress ReadMetrics(const toml::table& table) {
+ListenAddress ReadMetrics(const toml::table& table, Faults& faults) {
     const ConfigReader reader(table, "metrics.");
-    reader.RefuseUnknownKeys(kMetricsKeys);
+    reader.RefuseUnknownKeys(kMetricsKeys, faults);
     std::string problem;
     std::optional<ListenAddress> listen =
         ParseListenAddress(reader.RequiredText("listen"), &problem);
@@ -244,23 +261,31 @@ ListenAddress ReadMetrics(const toml::table& table) {
     return *listen;
 }
 
-BridgeConfig ReadConfig(const toml::table& top) {
+BridgeConfig ReadConfig(const toml::table& top, Faults& faults) {
     const ConfigReader reader(top, "");
-    reader.RefuseUnknownKeys(kTopLevelKeys);
+    reader.RefuseUnknownKeys(kTopLevelKeys, faults);
     BridgeConfig config;
-    const toml::table* broker = reader.Table("broker");
-    const toml::table defaults;
-    config.broker = ReadBroker(broker != nullptr ? *broker : defaults);
-    if (const toml::table* discovery = reader.Table("discovery")) {
-        config.discovery = ReadDiscovery(*discovery);
-    }
-    if (const toml::table* metrics = reader.Table("metrics")) {
-        config.metrics = ReadMetrics(*metrics);
-    }
-    if (const toml::table* bridge = reader.Table("bridge")) {
-        ReadBridge(*bridge, config);
-    }
-    config.modules = ReadModules(top);
+    Noting(faults, [&] {
+        const toml::table* broker = reader.Table("broker");
+        const toml::table defaults;
+        config.broker = ReadBroker(broker != nullptr ? *broker : defaults, faults);
+    });
+    Noting(faults, [&] {
+        if (const toml::table* discovery = reader.Table("discovery")) {
+            config.discovery = ReadDiscovery(*discovery, faults);
+        }
+    });
+    Noting(faults, [&] {
+        if (const toml::table* metrics = reader.Table("metrics")) {
+            config.metrics = ReadMetrics(*metrics, faults);
+        }
+    });
+    Noting(faults, [&] {
+        if (const toml::table* bridge = reader.Table("bridge")) {
+            ReadBridge(*bridge, config, faults);
+        }
+    });
+    Noting(faults, [&] { config.modules = ReadModules(top, faults); });
     return config;
 }
 
@@ -269,21 +294,30 @@ BridgeConfig ReadConfig(const toml::table& top) {
 ConfigOutcome LoadConfigFile(const std::string& path) {
     const SmallFile file = ReadSmallFile(path, kLargestConfigFile);
     if (!file.text) {
-        return {std::nullopt, file.problem};
+        return {std::nullopt, file.problem, {file.problem}};
     }
     toml::table top;
     try {
         top = toml::parse(std::string_view(*file.text), std::string_view(path));
     } catch (const toml::parse_error& error) {
-        return {std::nullopt, path + ":" + std::to_string(error.source().begin.line) + ": " +
-                                  std::string(error.description())};
+        std::string fault = path + ":" + std::to_string(error.source().begin.line) + ": " +
+                            std::string(error.description());
+        return {std::nullopt, fault, {fault}};
     }
-    try {
-        return {ReadConfig(top), {}};
-    } catch (const ConfigFault& fault) {
-        return {std::nullopt,
-                path + ":" + std::to_string(fault.line) + ": " + fault.key + ": " + fault.message};
+    Faults faults;
+    BridgeConfig config = ReadConfig(top, faults);
+    if (faults.empty()) {
+        return {std::move(config), {}, {}};
     }
+    std::stable_sort(faults.begin(), faults.end(),
+                     [](const ConfigFault& a, const ConfigFault& b) { return a.line < b.line; });
+    ConfigOutcome outcome;
+    for (const ConfigFault& fault : faults) {
+        outcome.faults.push_back(path + ":" + std::to_string(fault.line) + ": " + fault.key + ": " +
+                                 fault.message);
+    }
+    outcome.error = outcome.faults.front();
+    return outcome;
 }
 
 }  // namespace zr715bridge

@@ -8,10 +8,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zr715bridge {
 
-// The first fault in the file: where it is, which key, what is wrong.
+// A fault in the file: where it is, which key, what is wrong.
 struct ConfigFault {
     std::uint32_t line;
     std::string key;
@@ -19,7 +20,8 @@ struct ConfigFault {
 };
 
 // Reads the keys of one table of the configuration, throwing a ConfigFault that names the key
-// and its line for the first value that does not fit.
+// and its line for the first value that does not fit; unknown keys are all noted instead, so that
+// a typo shows beside whatever else is wrong.
 class ConfigReader {
   public:
     // `section` is written before each key's name: "broker.", "module." ...; empty at the top.
@@ -27,10 +29,11 @@ class ConfigReader {
         : m_table(table), m_section(std::move(section)) {}
 
     template <std::size_t N>
-    void RefuseUnknownKeys(const std::array<std::string_view, N>& known) const {
+    void RefuseUnknownKeys(const std::array<std::string_view, N>& known,
+                           std::vector<ConfigFault>& faults) const {
         for (const auto& [key, node] : m_table) {
             if (std::find(known.begin(), known.end(), key.str()) == known.end()) {
-                throw ConfigFault{key.source().begin.line, Name(key.str()), "unknown key"};
+                faults.push_back({key.source().begin.line, Name(key.str()), "unknown key"});
             }
         }
     }

@@ -49,9 +49,14 @@ int main(int argc, char** argv) {
     app.add_option("--state-dir", stateDirectory,
                    "where the counter totals are kept (default $STATE_DIRECTORY, else nowhere)")
         ->type_name("DIR");
+    bool check = false;
+    app.add_flag("--check", check,
+                 "read the configuration and every file it names, report every fault found, and "
+                 "exit without connecting to anything");
     app.set_version_flag("--version", std::string("zr715-bridge ") + quorvel::kVersion);
     app.footer(
-        "SIGHUP reads the file again for its modules. Exit status: 0 after SIGINT or SIGTERM, 1 "
+        "SIGHUP reads the file again for its modules. Exit status: 0 after SIGINT or SIGTERM (with "
+        "--check: the file is sound), 1 "
         "when the loop or the metrics listener cannot be "
         "set up, 2 for bad arguments or a bad configuration file (nothing is connected then). "
         "See zr715-bridge(1).");
@@ -64,8 +69,14 @@ int main(int argc, char** argv) {
 
     zr715bridge::ConfigOutcome loaded = zr715bridge::LoadConfigFile(configPath);
     if (!loaded.config) {
-        std::cerr << "zr715-bridge: " << loaded.error << '\n';
+        for (const std::string& fault : loaded.faults) {
+            std::cerr << "zr715-bridge: " << fault << '\n';
+        }
         return kExitBadConfiguration;
+    }
+    if (check) {
+        std::cout << configPath << ": sound; " << loaded.config->modules.size() << " modules\n";
+        return 0;
     }
     loaded.config->state.directory = StateDirectory(stateDirectory);
     const std::size_t needed = loaded.config->modules.size() + kOtherDescriptors;

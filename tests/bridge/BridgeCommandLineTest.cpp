@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "QuorvelVersion.h"
 #include "tests/support/BuiltPaths.h"
@@ -166,20 +169,75 @@ TEST_P(BadConfigurationTest, ExitsTwoNamingFileLineAndKeyBeforeConnectingAnythin
             std::to_string(module.Port()) + "\npassword_env = \"HOME\"\n\n" + GetParam().text,
         directory.Path().string());
     const std::string path = directory.Write("bad.toml", text).string();
-    const ProcessOutcome outcome = RunProcess({built::kZr715BridgePath, "--config", path});
-    EXPECT_EQ(outcome.exitCode, 2);
-    const std::string where =
-        "zr715-bridge: " + path + ":" + std::to_string(GetParam().line) + ": ";
-    EXPECT_TRUE(outcome.err.starts_with(where)) << outcome.err;
-    EXPECT_NE(outcome.err.find(GetParam().says), std::string::npos) << outcome.err;
-    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
-    EXPECT_LT(outcome.err.size(), 400u) << "a short line, whatever the file held";
+    for (const bool check : {false, true}) {
+        SCOPED_TRACE(check ? "--check" : "start");
+        std::vector<std::string> command{built::kZr715BridgePath, "--config", path};
+        if (check) {
+            command.push_back("--check");
+        }
+        const ProcessOutcome outcome = RunProcess(command);
+        EXPECT_EQ(outcome.exitCode, 2);
+        const std::string where =
+            "zr715-bridge: " + path + ":" + std::to_string(GetParam().line) + ": ";
+        EXPECT_TRUE(outcome.err.starts_with(where)) << outcome.err;
+        EXPECT_NE(outcome.err.find(GetParam().says), std::string::npos) << outcome.err;
+        EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+        EXPECT_LT(outcome.err.size(), 400u) << "a short line, whatever the file held";
+    }
     EXPECT_FALSE(broker.Accept(0ms));
     EXPECT_FALSE(module.Accept(0ms));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BadConfigurationTest, ::testing::ValuesIn(kBadFiles),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --check reads the whole file and every file it names, says every fault it finds, a line each
+// in the order of the file, or that the file is sound; and connects to nothing either way.
+TEST(BridgeCommandLineTest, CheckReportsEveryFaultAndConnectsNothing) {
+    testsupport::LoopbackPeer broker;
+    testsupport::LoopbackPeer module;
+    TemporaryDirectory directory;
+    const std::string password = directory.Write("password", "secret\n").string();
+    const std::string head = "[broker]\nport = " + std::to_string(broker.Port()) + "\n";
+    const auto Module = [&](const std::string& name, const std::string& extra) {
+        return "\n[[module]]\nname = \"" + name +
+               "\"\naddress = \"127.0.0.1\"\nport = " + std::to_string(module.Port()) +
+               "\npassword_file = \"" + password + "\"\n" + extra;
+    };
+    const std::string good =
+        directory.Write("good.toml", head + Module("a", "") + Module("b", "interval_ms = 500\n"))
+            .string();
+    const ProcessOutcome sound = RunProcess({built::kZr715BridgePath, "--check", "--config", good});
+    EXPECT_EQ(sound.exitCode, 0) << sound.err;
+    EXPECT_EQ(sound.out, good + ": sound; 2 modules\n");
+    EXPECT_EQ(sound.err, "");
+
+    // Lines: 3 ca_file; 10 prot; 17 interval_ms; 19 [brocker].
+    const std::string bad =
+        directory
+            .Write("bad.toml", head + "ca_file = \"/nonexistent/ca.pem\"\n" +
+                                   Module("a", "prot = 6001\n") + Module("b", "interval_ms = 5\n") +
+                                   "\n[brocker]\n")
+            .string();
+    const ProcessOutcome faults = RunProcess({built::kZr715BridgePath, "--check", "--config", bad});
+    EXPECT_EQ(faults.exitCode, 2);
+    EXPECT_EQ(faults.out, "");
+    const std::string kExpected[] = {
+        bad + ":3: broker.ca_file: cannot read /nonexistent/ca.pem",
+        bad + ":10: module.prot: unknown key",
+        bad + ":17: module.interval_ms: must be a whole number",
+        bad + ":19: brocker: unknown key",
+    };
+    std::size_t from = 0;
+    for (const std::string& expected : kExpected) {
+        const std::size_t at = faults.err.find("zr715-bridge: " + expected, from);
+        EXPECT_NE(at, std::string::npos) << expected << " in\n" << faults.err;
+        from = at == std::string::npos ? from : at;
+    }
+    EXPECT_EQ(std::count(faults.err.begin(), faults.err.end(), '\n'), 4) << faults.err;
+    EXPECT_FALSE(broker.Accept(0ms));
+    EXPECT_FALSE(module.Accept(0ms));
+}
 
 TEST(BridgeCommandLineTest, MissingFileIsNamed) {
     const ProcessOutcome outcome =
