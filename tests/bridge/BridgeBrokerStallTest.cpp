@@ -20,8 +20,9 @@ constexpr auto kStall = 30s;
 constexpr auto kAllModulesLimit = 240s;
 // A poll that waited for the broker would start 30 s late. Polls of a thousand modules share
 // two cores with the simulator, the broker and other work (a sanitized build, Wine suites), which
-// has held single polls up by several seconds, never by anything near the stall.
-constexpr std::chrono::milliseconds kLoosestStartDelay{10000};
+// has held single polls up by several seconds (once 10 s, sanitized, at a load of 3 on two
+// cores), never by anything near the stall.
+constexpr std::chrono::milliseconds kLoosestStartDelay{20000};
 // What the backlog of a stall may leave behind once the broker has caught up.
 constexpr std::size_t kMemoryLeftKiB = 4 * 1024;
 constexpr std::chrono::milliseconds kStallLookAgain{200};
