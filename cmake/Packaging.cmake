@@ -106,6 +106,13 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${QUORVEL_HOMEPAGE}")
 # The Qt 6 and C++ runtime dependencies come from the binaries themselves.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# F1 opens the help page through xdg-open.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
+# F1 opens the help page through xdg-open; the completion scripts are loaded by bash-completion.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, bash-completion")
+# The maintainer scripts reload systemd and restart, or stop, the running services, through
+# deb-systemd-invoke, which asks policy-rc.d first; the version of Debian 11.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "init-system-helpers (>= 1.60)")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+  ${packaging_source}/debian/postinst ${packaging_source}/debian/prerm
+  ${packaging_source}/debian/postrm)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

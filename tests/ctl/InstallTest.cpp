@@ -233,12 +233,17 @@ TEST_F(InstallTest, WatchUnitNamesTheInstalledProgramAndSystemdAcceptsIt) {
 // with the service set up has.
 TEST_F(InstallTest, BridgeExampleConfigurationAndUnitWorkFromWhereTheyLand) {
     const fs::path program = Installed("bin/zr715-bridge");
-    const fs::path example = Installed("share/doc/quorvel/examples/zr715-bridge.toml");
-    const ProcessOutcome checked = RunProcess({program.string(), "--config", example.string()});
-    EXPECT_EQ(checked.exitCode, 2);
-    EXPECT_NE(checked.err.find(example.string() + ":26: module.password_file: cannot read"),
-              std::string::npos)
-        << checked.err;
+    // With the documentation, and beside the program's data for an installation without it.
+    for (const char* place :
+         {"share/doc/quorvel/examples/zr715-bridge.toml", "share/quorvel/zr715-bridge.toml"}) {
+        SCOPED_TRACE(place);
+        const fs::path example = Installed(place);
+        const ProcessOutcome checked = RunProcess({program.string(), "--config", example.string()});
+        EXPECT_EQ(checked.exitCode, 2);
+        EXPECT_NE(checked.err.find(example.string() + ":26: module.password_file: cannot read"),
+                  std::string::npos)
+            << checked.err;
+    }
 
     const fs::path unit = Installed("lib/systemd/system/zr715-bridge.service");
     const std::string unitText = FileText(unit);
