@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A real scrape of the bridge's figures while its modules come and go.
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -44,6 +45,19 @@ int ListeningSockets(pid_t pid) {
     return listening;
 }
 
+// Every poll reads channel 1 first; nothing else asks for it here.
+constexpr const char* kFirstLineOfAPoll = "get_input1";
+
+// How often `text` holds `part`.
+int Occurrences(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos;
+         at = text.find(part, at + part.size())) {
+        ++count;
+    }
+    return count;
+}
+
 using namespace std::chrono_literals;
 
 class BridgeMetricsTest : public BridgeFixture {
@@ -80,9 +94,15 @@ class BridgeMetricsTest : public BridgeFixture {
     static std::string Up(const std::string& module) {
         return "zr715_module_up{module=\"" + module + "\"}";
     }
+    static std::string Of(const std::string& series, const std::string& module) {
+        return series + "{module=\"" + module + "\"}";
+    }
     static long Figure(const MetricsPage& page, const std::string& series) {
         const auto found = page.samples.find(series);
         return found == page.samples.end() ? -1 : std::stol(found->second);
+    }
+    std::string MetricsSection() const {
+        return "[metrics]\nlisten = \"127.0.0.1:" + std::to_string(m_port) + "\"\n\n";
     }
 
     std::uint16_t m_port = FreeLoopbackPort();
@@ -96,8 +116,7 @@ TEST_F(BridgeMetricsTest, ScrapesFollowModulesComingAndGoing) {
     const std::string absent = "[[module]]\nname = \"absent\"\naddress = \"127.0.0.1\"\nport = " +
                                std::to_string(FreeLoopbackPort()) +
                                "\npassword_env = \"HOME\"\ninterval_ms = 200\n\n";
-    StartBridge(BrokerSection() + "[metrics]\nlisten = \"127.0.0.1:" + std::to_string(m_port) +
-                "\"\n\n" + ModuleSections() + absent);
+    StartBridge(BrokerSection() + MetricsSection() + ModuleSections() + absent);
 
     MetricsPage page = ScrapeUntil([](const MetricsPage& p) {
         return Figure(p, Up("module-1")) == 1 && Figure(p, "zr715_bridge_broker_connected") == 1 &&
@@ -131,11 +150,51 @@ TEST_F(BridgeMetricsTest, ScrapesFollowModulesComingAndGoing) {
     EXPECT_GT(Figure(page, "zr715_module_polls_total{module=\"module-1\"}"), pollsWhileAway);
 }
 
+// A module that answers its login and then nothing: the bridge gives up on it after a few lines
+// and drops the poll under way, whose missing replies still count.
+TEST_F(BridgeMetricsTest, MissingRepliesMatchTheLogAndTheTranscript) {
+    StartBroker();
+    zr715sim::SimulatorOptions silent;
+    silent.faults.silentAfterLogin = true;
+    testsupport::LoopbackModule& module = m_modules.emplace_back(kModulePassword);
+    ASSERT_TRUE(module.Start(silent)) << module.Error();
+    StartBridge(BrokerSection() + MetricsSection() + ModuleSections());
+    const std::string gaveUp = "module module-1: no replies to 4 lines in a row";
+    ASSERT_TRUE(m_bridge->WaitForError(gaveUp, kWait));
+    // Gone, so that its transcript holds every line the bridge will ever send it.
+    module.Stop();
+
+    // Each connection: the password, which is answered, the poll's lines, which are not, and
+    // the goodbye, which owes nothing.
+    long unanswered = 0;
+    long polls = 0;
+    for (const std::string& connection : module.Sim().ConnectionTranscripts()) {
+        std::istringstream lines(connection);
+        for (std::string line; std::getline(lines, line);) {
+            unanswered += line != kModulePassword && line != "quit" ? 1 : 0;
+            polls += line == kFirstLineOfAPoll ? 1 : 0;
+        }
+    }
+    const std::string missingSeries = Of("zr715_module_missing_replies_total", "module-1");
+    const std::string pollsSeries = Of("zr715_module_polls_total", "module-1");
+    const MetricsPage page = ScrapeUntil([&](const MetricsPage& p) {
+        return Figure(p, missingSeries) == unanswered && Figure(p, pollsSeries) == polls;
+    });
+    EXPECT_EQ(Figure(page, missingSeries), unanswered);
+    EXPECT_EQ(Figure(page, pollsSeries), polls);
+    EXPECT_EQ(Figure(page, Up("module-1")), 0);
+
+    ASSERT_TRUE(m_bridge->Signal(SIGTERM));
+    const ProcessOutcome outcome = m_bridge->Finish(kWait);
+    const int timesGivenUp = Occurrences(outcome.err, gaveUp);
+    EXPECT_GE(timesGivenUp, 1) << outcome.err;
+    EXPECT_GE(Figure(page, missingSeries), 4L * timesGivenUp) << outcome.err;
+}
+
 TEST_F(BridgeMetricsTest, OnlyGetOfTheMetricsPathIsServed) {
     StartBroker();
     StartModule();
-    StartBridge(BrokerSection() + "[metrics]\nlisten = \"127.0.0.1:" + std::to_string(m_port) +
-                "\"\n\n" + ModuleSections());
+    StartBridge(BrokerSection() + MetricsSection() + ModuleSections());
     ScrapeUntil([](const MetricsPage& p) { return !p.samples.empty(); });
     EXPECT_EQ(Fetch("/metrics").second, "200");
     EXPECT_EQ(Fetch("/").second, "404");
