@@ -263,6 +263,7 @@ void ModuleDriver::PollEnded(const zr715::Operation& poll, TimePoint now) {
     m_listener.ReadingsArrived(*this, {zr715::ReadingsOf(poll), m_connections, now});
     const bool changed = TakeReadings(poll);
     if (poll.MissingReplies() == 0) {
+        m_figures.lastSuccess = std::chrono::system_clock::now();
         m_backoff.Succeeded();
         // Online first: whoever sees the state on the broker then finds the module online too.
         SetOnline(true);

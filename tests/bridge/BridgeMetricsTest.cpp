@@ -12,6 +12,7 @@
 
 #include "BridgeFixture.h"
 #include "MetricsPage.h"
+#include "tests/support/BuiltPaths.h"
 #include "tests/support/LoopbackPeer.h"
 
 namespace {
@@ -56,6 +57,16 @@ int Occurrences(const std::string& text, const std::string& part) {
         ++count;
     }
     return count;
+}
+
+// The version as `zr715-bridge --version` prints it, without the program's name.
+std::string PrintedVersion() {
+    const ProcessOutcome outcome = RunProcess({built::kZr715BridgePath, "--version"});
+    const std::string prefix = "zr715-bridge ";
+    if (outcome.exitCode != 0 || !outcome.out.starts_with(prefix) || !outcome.out.ends_with('\n')) {
+        return "unreadable: " + outcome.out;
+    }
+    return outcome.out.substr(prefix.size(), outcome.out.size() - prefix.size() - 1);
 }
 
 using namespace std::chrono_literals;
@@ -134,6 +145,22 @@ TEST_F(BridgeMetricsTest, ScrapesFollowModulesComingAndGoing) {
     EXPECT_GT(
         std::stod(page.samples["zr715_module_last_poll_duration_seconds{module=\"module-1\"}"]),
         0.0);
+    // Polled in full within the last interval, on a page at most a second old.
+    const std::string lastSuccessSeries =
+        Of("zr715_module_last_success_timestamp_seconds", "module-1");
+    ASSERT_TRUE(page.samples.contains(lastSuccessSeries));
+    const double lastSuccess = std::stod(page.samples[lastSuccessSeries]);
+    const double now =
+        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    EXPECT_NEAR(lastSuccess, now, 5.0);
+    // Never polled: no figures of a poll yet, rather than a zero that looks like a fast one.
+    for (const char* series :
+         {"zr715_module_last_poll_duration_seconds", "zr715_module_last_poll_lateness_seconds",
+          "zr715_module_last_success_timestamp_seconds"}) {
+        EXPECT_FALSE(page.samples.contains(Of(series, "absent"))) << series;
+        EXPECT_TRUE(page.types.contains(series)) << series;
+    }
+    EXPECT_EQ(page.samples["zr715_bridge_build_info{version=\"" + PrintedVersion() + "\"}"], "1");
 
     m_modules.front().Stop();
     page = ScrapeUntil([](const MetricsPage& p) {
@@ -183,6 +210,8 @@ TEST_F(BridgeMetricsTest, MissingRepliesMatchTheLogAndTheTranscript) {
     EXPECT_EQ(Figure(page, missingSeries), unanswered);
     EXPECT_EQ(Figure(page, pollsSeries), polls);
     EXPECT_EQ(Figure(page, Up("module-1")), 0);
+    EXPECT_FALSE(
+        page.samples.contains(Of("zr715_module_last_success_timestamp_seconds", "module-1")));
 
     ASSERT_TRUE(m_bridge->Signal(SIGTERM));
     const ProcessOutcome outcome = m_bridge->Finish(kWait);
