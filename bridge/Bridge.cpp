@@ -9,6 +9,7 @@
 #include <set>
 #include <thread>
 
+#include "QuorvelVersion.h"
 #include "bridge/CommandSize.h"
 #include "bridge/ConfigFile.h"
 #include "bridge/Log.h"
@@ -383,8 +384,8 @@ std::string Bridge::MetricsPage() const {
             modules.push_back({module->Settings().name, module->Online(), module->Figures()});
         }
     }
-    return MetricsText(modules,
-                       {m_client.Connected(), m_client.Published(), m_client.Waiting().Size()});
+    return MetricsText(modules, {m_client.Connected(), m_client.Published(),
+                                 m_client.Waiting().Size(), quorvel::kVersion});
 }
 
 void Bridge::SweepDiscovery() {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "bridge/ModuleFigures.h"
 
@@ -19,9 +20,11 @@ struct BridgeMetrics {
     bool brokerConnected = false;
     std::uint64_t published = 0;
     std::size_t queueDepth = 0;  // messages waiting to go to the broker
+    std::string_view version;    // as --version says it
 };
 
-// The figures in Prometheus's text exposition format, one sample per module for each of them.
+// The figures in Prometheus's text exposition format, one sample per module for each figure it
+// has.
 std::string MetricsText(std::span<const ModuleMetrics> modules, const BridgeMetrics& bridge);
 
 }  // namespace zr715bridge

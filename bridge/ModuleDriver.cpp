@@ -78,7 +78,7 @@ ModuleDriver::ModuleDriver(const ModuleSettings& settings, std::size_t index, zr
       m_session({settings.timeout, zr715::ReplyCheck::Shape, false}),
       m_connection(m_session, poller, index) {
     m_session.SetTrace(
-        [this](zr715::Session::TraceKind kind, std::string_view line) { LogUnfit(kind, line); });
+        [this](zr715::Session::TraceKind kind, std::string_view line) { Traced(kind, line); });
 }
 
 void ModuleDriver::Start(TimePoint now) {
@@ -159,6 +159,8 @@ void ModuleDriver::TryConnect(TimePoint now) {
     }
     m_strayLines += m_session.StrayLines();
     ++m_connections;
+    // The goodbye of the connection before owed us nothing.
+    m_replyOwed = false;
     m_connection.Connect(*address, m_settings.port, now);
     Work(now);
 }
@@ -258,10 +260,10 @@ void ModuleDriver::PollEnded(const zr715::Operation& poll, TimePoint now) {
     m_pollUnderWay = false;
     m_figures.lastPollDuration =
         std::chrono::duration_cast<std::chrono::microseconds>(now - m_pollStartedAt);
-    m_figures.missingReplies += poll.MissingReplies();
     m_listener.ReadingsArrived(*this, {zr715::ReadingsOf(poll), m_connections, now});
     const bool changed = TakeReadings(poll);
     if (poll.MissingReplies() == 0) {
+        m_figures.lastSuccess = std::chrono::system_clock::now();
         m_backoff.Succeeded();
         // Online first: whoever sees the state on the broker then finds the module online too.
         SetOnline(true);
@@ -277,7 +279,6 @@ void ModuleDriver::CommandDone(const zr715::Operation& operation, TimePoint now)
     }
     CommandOutcome outcome{std::move(m_commands.front()), false, std::nullopt, {}, {}};
     m_commands.pop_front();
-    m_figures.missingReplies += operation.MissingReplies();
     const zr715::Reply& reply = operation.CommandReply();
     const zr715::CommandOutcome result = zr715::CommandOutcomeOf(reply);
     outcome.ok = result == zr715::CommandOutcome::Accepted;
@@ -310,7 +311,6 @@ void ModuleDriver::RelayDone(const zr715::Operation& operation, TimePoint now) {
     }
     const std::uint64_t ticket = m_relayed.front();
     m_relayed.pop_front();
-    m_figures.missingReplies += operation.MissingReplies();
     if (m_relay != nullptr) {
         m_relay->LineAnswered(ticket, operation.CommandReply(), now);
     }
@@ -363,11 +363,24 @@ void ModuleDriver::Answer(ModuleCommand command, std::string error) {
     m_listener.CommandFinished(*this, outcome);
 }
 
-// A reply whose shape fits no answer to its line is no reading; the log says what it was.
-void ModuleDriver::LogUnfit(zr715::Session::TraceKind kind, std::string_view line) {
-    if (kind == zr715::Session::TraceKind::Sent) {
-        m_lastLineSent = line;
-    } else if (kind == zr715::Session::TraceKind::Unfit) {
+// Each line sent whose reply does not come is counted here, as it happens: an operation the
+// driver gives up on never ends, and the lines a lost connection ends before they could go out
+// were never sent. A reply whose shape fits no answer to its line is no reading either; the log
+// says what it was.
+void ModuleDriver::Traced(zr715::Session::TraceKind kind, std::string_view line) {
+    using Kind = zr715::Session::TraceKind;
+    if (kind == Kind::Sent || kind == Kind::SentSecret) {
+        m_replyOwed = true;
+        if (kind == Kind::Sent) {
+            m_lastLineSent = line;
+        }
+        return;
+    }
+    if (kind != Kind::Received && m_replyOwed) {
+        ++m_figures.missingReplies;
+    }
+    m_replyOwed = false;
+    if (kind == Kind::Unfit) {
         LogModuleEvent(m_settings.name, m_lastLineSent + " was answered with no answer to it",
                        "\"" + zr715::TerminalText(line) + "\"");
     }

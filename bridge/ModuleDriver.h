@@ -75,7 +75,7 @@ class ModuleDriver {
     void Lose(TimePoint now, std::string_view reason);
     void SetOnline(bool online);
     void Answer(ModuleCommand command, std::string error);
-    void LogUnfit(zr715::Session::TraceKind kind, std::string_view line);
+    void Traced(zr715::Session::TraceKind kind, std::string_view line);
 
     const ModuleSettings m_settings;  // its own copy: a reload replaces the file's
     const std::size_t m_index;
@@ -95,6 +95,7 @@ class ModuleDriver {
     std::uint64_t m_strayLines = 0;        // of the connections before this one
     std::uint64_t m_connections = 0;       // attempted so far: numbers each one
     std::string m_lastLineSent;            // what an unfit reply answered, for the log
+    bool m_replyOwed = false;              // a line has gone out, and its reply is awaited
     ModuleFigures m_figures;
     TimePoint m_pollStartedAt{};
     bool m_attemptedBefore = false;  // a connection was tried already

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A real scrape of the bridge's figures while its modules come and go.
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -11,6 +12,7 @@
 
 #include "BridgeFixture.h"
 #include "MetricsPage.h"
+#include "tests/support/BuiltPaths.h"
 #include "tests/support/LoopbackPeer.h"
 
 namespace {
@@ -42,6 +44,29 @@ int ListeningSockets(pid_t pid) {
         }
     }
     return listening;
+}
+
+// Every poll reads channel 1 first; nothing else asks for it here.
+constexpr const char* kFirstLineOfAPoll = "get_input1";
+
+// How often `text` holds `part`.
+int Occurrences(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos;
+         at = text.find(part, at + part.size())) {
+        ++count;
+    }
+    return count;
+}
+
+// The version as `zr715-bridge --version` prints it, without the program's name.
+std::string PrintedVersion() {
+    const ProcessOutcome outcome = RunProcess({built::kZr715BridgePath, "--version"});
+    const std::string prefix = "zr715-bridge ";
+    if (outcome.exitCode != 0 || !outcome.out.starts_with(prefix) || !outcome.out.ends_with('\n')) {
+        return "unreadable: " + outcome.out;
+    }
+    return outcome.out.substr(prefix.size(), outcome.out.size() - prefix.size() - 1);
 }
 
 using namespace std::chrono_literals;
@@ -80,9 +105,15 @@ class BridgeMetricsTest : public BridgeFixture {
     static std::string Up(const std::string& module) {
         return "zr715_module_up{module=\"" + module + "\"}";
     }
+    static std::string Of(const std::string& series, const std::string& module) {
+        return series + "{module=\"" + module + "\"}";
+    }
     static long Figure(const MetricsPage& page, const std::string& series) {
         const auto found = page.samples.find(series);
         return found == page.samples.end() ? -1 : std::stol(found->second);
+    }
+    std::string MetricsSection() const {
+        return "[metrics]\nlisten = \"127.0.0.1:" + std::to_string(m_port) + "\"\n\n";
     }
 
     std::uint16_t m_port = FreeLoopbackPort();
@@ -96,8 +127,7 @@ TEST_F(BridgeMetricsTest, ScrapesFollowModulesComingAndGoing) {
     const std::string absent = "[[module]]\nname = \"absent\"\naddress = \"127.0.0.1\"\nport = " +
                                std::to_string(FreeLoopbackPort()) +
                                "\npassword_env = \"HOME\"\ninterval_ms = 200\n\n";
-    StartBridge(BrokerSection() + "[metrics]\nlisten = \"127.0.0.1:" + std::to_string(m_port) +
-                "\"\n\n" + ModuleSections() + absent);
+    StartBridge(BrokerSection() + MetricsSection() + ModuleSections() + absent);
 
     MetricsPage page = ScrapeUntil([](const MetricsPage& p) {
         return Figure(p, Up("module-1")) == 1 && Figure(p, "zr715_bridge_broker_connected") == 1 &&
@@ -115,6 +145,22 @@ TEST_F(BridgeMetricsTest, ScrapesFollowModulesComingAndGoing) {
     EXPECT_GT(
         std::stod(page.samples["zr715_module_last_poll_duration_seconds{module=\"module-1\"}"]),
         0.0);
+    // Polled in full within the last interval, on a page at most a second old.
+    const std::string lastSuccessSeries =
+        Of("zr715_module_last_success_timestamp_seconds", "module-1");
+    ASSERT_TRUE(page.samples.contains(lastSuccessSeries));
+    const double lastSuccess = std::stod(page.samples[lastSuccessSeries]);
+    const double now =
+        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    EXPECT_NEAR(lastSuccess, now, 5.0);
+    // Never polled: no figures of a poll yet, rather than a zero that looks like a fast one.
+    for (const char* series :
+         {"zr715_module_last_poll_duration_seconds", "zr715_module_last_poll_lateness_seconds",
+          "zr715_module_last_success_timestamp_seconds"}) {
+        EXPECT_FALSE(page.samples.contains(Of(series, "absent"))) << series;
+        EXPECT_TRUE(page.types.contains(series)) << series;
+    }
+    EXPECT_EQ(page.samples["zr715_bridge_build_info{version=\"" + PrintedVersion() + "\"}"], "1");
 
     m_modules.front().Stop();
     page = ScrapeUntil([](const MetricsPage& p) {
@@ -131,11 +177,53 @@ TEST_F(BridgeMetricsTest, ScrapesFollowModulesComingAndGoing) {
     EXPECT_GT(Figure(page, "zr715_module_polls_total{module=\"module-1\"}"), pollsWhileAway);
 }
 
+// A module that answers its login and then nothing: the bridge gives up on it after a few lines
+// and drops the poll under way, whose missing replies still count.
+TEST_F(BridgeMetricsTest, MissingRepliesMatchTheLogAndTheTranscript) {
+    StartBroker();
+    zr715sim::SimulatorOptions silent;
+    silent.faults.silentAfterLogin = true;
+    testsupport::LoopbackModule& module = m_modules.emplace_back(kModulePassword);
+    ASSERT_TRUE(module.Start(silent)) << module.Error();
+    StartBridge(BrokerSection() + MetricsSection() + ModuleSections());
+    const std::string gaveUp = "module module-1: no replies to 4 lines in a row";
+    ASSERT_TRUE(m_bridge->WaitForError(gaveUp, kWait));
+    // Gone, so that its transcript holds every line the bridge will ever send it.
+    module.Stop();
+
+    // Each connection: the password, which is answered, the poll's lines, which are not, and
+    // the goodbye, which owes nothing.
+    long unanswered = 0;
+    long polls = 0;
+    for (const std::string& connection : module.Sim().ConnectionTranscripts()) {
+        std::istringstream lines(connection);
+        for (std::string line; std::getline(lines, line);) {
+            unanswered += line != kModulePassword && line != "quit" ? 1 : 0;
+            polls += line == kFirstLineOfAPoll ? 1 : 0;
+        }
+    }
+    const std::string missingSeries = Of("zr715_module_missing_replies_total", "module-1");
+    const std::string pollsSeries = Of("zr715_module_polls_total", "module-1");
+    const MetricsPage page = ScrapeUntil([&](const MetricsPage& p) {
+        return Figure(p, missingSeries) == unanswered && Figure(p, pollsSeries) == polls;
+    });
+    EXPECT_EQ(Figure(page, missingSeries), unanswered);
+    EXPECT_EQ(Figure(page, pollsSeries), polls);
+    EXPECT_EQ(Figure(page, Up("module-1")), 0);
+    EXPECT_FALSE(
+        page.samples.contains(Of("zr715_module_last_success_timestamp_seconds", "module-1")));
+
+    ASSERT_TRUE(m_bridge->Signal(SIGTERM));
+    const ProcessOutcome outcome = m_bridge->Finish(kWait);
+    const int timesGivenUp = Occurrences(outcome.err, gaveUp);
+    EXPECT_GE(timesGivenUp, 1) << outcome.err;
+    EXPECT_GE(Figure(page, missingSeries), 4L * timesGivenUp) << outcome.err;
+}
+
 TEST_F(BridgeMetricsTest, OnlyGetOfTheMetricsPathIsServed) {
     StartBroker();
     StartModule();
-    StartBridge(BrokerSection() + "[metrics]\nlisten = \"127.0.0.1:" + std::to_string(m_port) +
-                "\"\n\n" + ModuleSections());
+    StartBridge(BrokerSection() + MetricsSection() + ModuleSections());
     ScrapeUntil([](const MetricsPage& p) { return !p.samples.empty(); });
     EXPECT_EQ(Fetch("/metrics").second, "200");
     EXPECT_EQ(Fetch("/").second, "404");
