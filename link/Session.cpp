@@ -132,8 +132,12 @@ std::string_view Session::Outgoing() const {
     return Talking() ? m_conversation.Outgoing() : std::string_view();
 }
 
+// Connected with nothing given yet, the greeting is left in the socket: read now, it would be
+// dropped as unasked for, and the login would then wait a whole limit for it.
 bool Session::WantsBytes() const {
-    return Talking() && m_conversation.WantsBytes();
+    const bool awaitingTheLogin =
+        m_phase == Phase::Greeting && m_queue.empty() && m_interjected.empty();
+    return Talking() && !awaitingTheLogin && m_conversation.WantsBytes();
 }
 
 std::optional<Session::TimePoint> Session::Deadline() const {

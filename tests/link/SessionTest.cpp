@@ -219,6 +219,29 @@ TEST_F(SessionTest, LeaveFinishesAHalfSentLineBeforeTheQuitLine) {
     EXPECT_EQ(session.Outgoing(), "input6\nquit\n");
 }
 
+// The module greets as soon as the connection is up, often before the program has pushed its
+// login. A driver reads only while the session wants bytes; what it leaves stays in the socket.
+// The greeting must go to the login whenever it came: dropped as stray, the login would wait a
+// whole limit for a greeting that came already.
+TEST_F(SessionTest, AGreetingThatCameBeforeTheLoginIsTheLogins) {
+    Connect();
+    std::string socket = "ZR715 ready\n";
+    const auto driverReads = [&] {
+        if (session.WantsBytes() && !socket.empty()) {
+            session.Received(socket, now);
+            socket.clear();
+        }
+    };
+    driverReads();
+    session.Push(Operation::LogIn("pw"), now);
+    driverReads();
+    EXPECT_EQ(session.Outgoing(), "pw\n");
+    EXPECT_EQ(session.StrayLines(), 0u);
+    AnswerNext("OK\n");
+    EXPECT_EQ(session.CurrentPhase(), SessionPhase::Ready);
+    EXPECT_EQ(session.StrayLines(), 0u);
+}
+
 TEST_F(SessionTest, ConnectIsBoundedByTheConnectLimit) {
     session.Open(now);
     session.Push(Operation::LogIn("pw"), now);
