@@ -42,10 +42,11 @@ constexpr ExitCodeText kExitCodeTexts[] = {
 
 std::string Footer() {
     std::string footer =
-        "The password never comes from the command line: it is taken from the environment\n"
-        "variable ZR715_PASSWORD, else asked for without echo when standard input is a\n"
-        "terminal, else read as the first line of standard input. An empty password, one\n"
-        "holding CR or LF, or one longer than 1024 bytes is refused before anything is sent.\n\n"
+        "The password never comes from the command line: it is the first line of the\n"
+        "--password-file when one is given, else taken from the environment variable\n"
+        "ZR715_PASSWORD, else asked for without echo when standard input is a terminal, else\n"
+        "read as the first line of standard input. An empty password, one holding CR or LF,\n"
+        "or one longer than 1024 bytes is refused before anything is sent.\n\n"
         "Exit status:\n";
     for (const ExitCodeText& entry : kExitCodeTexts) {
         footer += "  " + std::to_string(entry.code) + "  " + entry.meaning + '\n';
@@ -126,6 +127,11 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, std::ostream& o
     app.add_option("--timeout", timeoutText, "milliseconds to wait for each reply")
         ->capture_default_str()
         ->check(DecimalBetween(1, kLongestTimeoutMs, "MS"));
+    app.add_option("--password-file", options.passwordFile,
+                   "read the password from FILE's first line (a regular file of at most 4096 "
+                   "bytes); wins over ZR715_PASSWORD and the prompt")
+        ->type_name("FILE")
+        ->check(kNotEmpty);
     app.add_flag("--verbose", options.verbose,
                  "write every line sent and received to standard error (password masked)");
     auto* jsonFlag = app.add_flag("--json", json, "print one JSON object per channel and line");

@@ -113,7 +113,7 @@ int RunOnce(const CtlOptions& options, const std::string& password, std::ostream
 }  // namespace
 
 int RunCommand(const CtlOptions& options, std::ostream& err) {
-    const PasswordOutcome password = ObtainPassword();
+    const PasswordOutcome password = ObtainPassword(options.passwordFile);
     if (!password.password) {
         return Fail(err, kExitNoPassword, password.problem);
     }

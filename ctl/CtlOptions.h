@@ -20,6 +20,7 @@ struct CtlOptions {
     OutputFormat format = OutputFormat::Table;
     Action action = Action::Poll;
     std::chrono::milliseconds replyLimit = zr715::kReplyTimeLimit;
+    std::string passwordFile;  // empty: the environment, a prompt or standard input
     int channel = 0;
     bool outputOn = false;
     std::string line;

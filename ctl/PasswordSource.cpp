@@ -4,10 +4,14 @@
 #include <cstdlib>
 
 #include "ctl/LineInput.h"
+#include "ctl/PasswordFile.h"
 
 namespace zr715ctl {
 
-PasswordOutcome ObtainPassword() {
+PasswordOutcome ObtainPassword(const std::string& passwordFile) {
+    if (!passwordFile.empty()) {
+        return PasswordFromFile(passwordFile);
+    }
     LineRead read;
     std::string source;
     if (const char* fromEnvironment = std::getenv(kPasswordVariable)) {
