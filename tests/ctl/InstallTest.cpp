@@ -52,6 +52,20 @@ std::string ShellOutput(const std::string& command, const fs::path& path) {
 // The most systemd-analyze security may rate the bridge's unit: 2.0 (it was 5.6 before the unit
 // dropped capabilities and filtered system calls), given in tenths as its --threshold takes it.
 constexpr char kBridgeExposure[] = "20";
+// The same for the watch unit: 1.5 (it was 2.3 before it was hardened like the bridge's).
+constexpr char kWatchExposure[] = "15";
+
+// systemd-analyze security's verdict on `unit`, offline: whether its exposure is at most
+// `threshold` tenths.
+::testing::AssertionResult ExposureAtMost(const fs::path& unit, const std::string& threshold) {
+    const ProcessOutcome security = RunProcess({SYSTEMD_ANALYZE_PATH, "security", "--offline=true",
+                                                "--threshold=" + threshold, unit.string()});
+    if (security.exitCode != 0) {
+        return ::testing::AssertionFailure() << "exit " << security.exitCode << "\n"
+                                             << security.out << security.err;
+    }
+    return ::testing::AssertionSuccess();
+}
 
 // One install into a temporary prefix, shared by the checks of what it holds.
 class InstallTest : public ::testing::Test {
@@ -220,13 +234,20 @@ TEST_F(InstallTest, WatchUnitNamesTheInstalledProgramAndSystemdAcceptsIt) {
     const std::string text = FileText(unit);
     for (const std::string& line :
          {"\nEnvironmentFile=" + Installed("etc/zr715").string() + "/%i.conf\n",
+          "\nLoadCredential=password:" + Installed("etc/zr715").string() + "/%i.password\n",
           "\nExecStart=" + Installed("bin/zr715ctl").string() + " --address ${ZR715_ADDRESS} ",
+          std::string(" --password-file %d/password "),
           std::string(" watch --interval ${ZR715_INTERVAL} --output /var/log/zr715/%i.csv\n"),
           std::string("\nRestart=on-failure\n"), std::string("\nLogsDirectory=zr715\n")}) {
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     }
+    // The password travels as a credential only, never through the environment.
+    EXPECT_EQ(text.find("ZR715_PASSWORD"), std::string::npos) << text;
     // A template is checked through an instance.
-    EXPECT_TRUE(SystemdAccepts(unit.parent_path() / "zr715ctl-watch@module1.service"));
+    const fs::path instance = unit.parent_path() / "zr715ctl-watch@module1.service";
+    EXPECT_TRUE(SystemdAccepts(instance));
+    // Hardened like the bridge's unit, as far as the logger still writes and reopens its file.
+    EXPECT_TRUE(ExposureAtMost(instance, kWatchExposure));
 }
 
 // The example is a whole, valid file up to the first password it names, which only a machine
@@ -254,10 +275,7 @@ TEST_F(InstallTest, BridgeExampleConfigurationAndUnitWorkFromWhereTheyLand) {
     EXPECT_TRUE(SystemdAccepts(unit));
     // Hardened as far as the bridge still works (tests/bridge checks its system calls against
     // the unit's filter): systemd's exposure score at most this.
-    const ProcessOutcome security =
-        RunProcess({SYSTEMD_ANALYZE_PATH, "security", "--offline=true",
-                    "--threshold=" + std::string(kBridgeExposure), unit.string()});
-    EXPECT_EQ(security.exitCode, 0) << security.out << security.err;
+    EXPECT_TRUE(ExposureAtMost(unit, kBridgeExposure));
 }
 
 }  // namespace
