@@ -12,6 +12,7 @@ extern const char* const kZr715SimPath;
 extern const char* const kZr715BridgePath;
 extern const char* const kConsoleDriverPath;
 extern const char* const kBridgeUnitPath;
+extern const char* const kWatchUnitPath;
 extern const char* const kManPageDir;
 extern const char* const kCompletionDir;
 extern const char* const kResSourceDir;
