@@ -112,14 +112,17 @@ TEST(DiscoveryTest, EachChannelHasInputCounterTotalOutputAndResetButtonOnTheModu
 // Every entity but the module's connection is there only while the module answers; the connection
 // shows when it does not, and only the bridge can say that.
 TEST(DiscoveryTest, ModuleEntitiesAreAvailableWithTheModuleItsConnectionWithTheBridge) {
+    int connections = 0;
     for (const auto& [topic, entry] : Entries(Config())) {
         SCOPED_TRACE(topic);
         const bool connection = topic.ends_with("/connectivity/config");
+        connections += connection ? 1 : 0;
         EXPECT_EQ(entry["availability"].size(), connection ? 1u : 2u);
         if (!connection) {
             EXPECT_EQ(entry["availability"][1]["topic"], "plant/zr715/press-3/status");
         }
     }
+    EXPECT_EQ(connections, 1);
 }
 
 TEST(DiscoveryTest, BridgeIsADeviceOfItsOwnNamedOnce) {
