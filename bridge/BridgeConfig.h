@@ -56,6 +56,8 @@ struct ModuleSettings {
     std::chrono::milliseconds timeout = zr715::kReplyTimeLimit;
     // What the plant calls each channel, channel 1 first; for people, in Home Assistant.
     std::array<std::optional<std::string>, zr715::kChannelCount> channelNames;
+    // Likewise for each output, output 1 first: what an output drives is not what its input counts.
+    std::array<std::optional<std::string>, zr715::kChannelCount> outputNames;
     // Where the module's own line protocol is served to its other clients; none unless set.
     std::optional<ListenAddress> serve;
 

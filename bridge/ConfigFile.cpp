@@ -29,9 +29,10 @@ constexpr std::array kBrokerKeys{"host"sv,      "port"sv,          "client_id"sv
                                  "cert_file"sv, "key_file"sv,      "prefix"sv};
 constexpr std::array kDiscoveryKeys{"enabled"sv, "prefix"sv};
 constexpr std::array kMetricsKeys{"listen"sv};
-constexpr std::array kModuleKeys{"name"sv,          "address"sv,      "port"sv,
-                                 "password_file"sv, "password_env"sv, "interval_ms"sv,
-                                 "timeout_ms"sv,    "channels"sv,     "serve"sv};
+constexpr std::array kModuleKeys{
+    "name"sv,        "address"sv,    "port"sv,     "password_file"sv, "password_env"sv,
+    "interval_ms"sv, "timeout_ms"sv, "channels"sv, "outputs"sv,       "serve"sv};
+// Of [module.channels] and [module.outputs] alike.
 constexpr std::array kChannelKeys{"1"sv, "2"sv, "3"sv, "4"sv, "5"sv, "6"sv, "7"sv, "8"sv};
 static_assert(kChannelKeys.size() == zr715::kChannelCount);
 
@@ -159,18 +160,21 @@ void ReadBridge(const toml::table& table, BridgeConfig& config, Faults& faults) 
             .value_or(static_cast<std::int64_t>(config.counters.maxPulsesPerSecond)));
 }
 
-void ReadChannelNames(const ConfigReader& module, ModuleSettings& settings, Faults& faults) {
-    const toml::table* table = module.Table("channels");
+// The labels of the module's table `key`, [module.channels] or [module.outputs], into `names`.
+void ReadNames(const ConfigReader& module, std::string_view key,
+               std::array<std::optional<std::string>, zr715::kChannelCount>& names,
+               Faults& faults) {
+    const toml::table* table = module.Table(key);
     if (table == nullptr) {
         return;
     }
-    const ConfigReader reader(*table, "module.channels.");
+    const ConfigReader reader(*table, module.Name(key) + '.');
     reader.RefuseUnknownKeys(kChannelKeys, faults);
     for (std::size_t slot = 0; slot < kChannelKeys.size(); ++slot) {
         if (reader.Has(kChannelKeys[slot])) {
-            settings.channelNames[slot] = reader.CheckedText(
-                kChannelKeys[slot], {},
-                [](std::string_view text) { return LabelProblem(text, kLongestLabel); });
+            names[slot] = reader.CheckedText(kChannelKeys[slot], {}, [](std::string_view text) {
+                return LabelProblem(text, kLongestLabel);
+            });
         }
     }
 }
@@ -205,7 +209,8 @@ ModuleSettings ReadModule(const toml::table& table, Faults& faults) {
     module.timeout = std::chrono::milliseconds(
         reader.Integer("timeout_ms", kShortestTimeoutMs, kLongestTimeoutMs)
             .value_or(module.timeout.count()));
-    ReadChannelNames(reader, module, faults);
+    ReadNames(reader, "channels", module.channelNames, faults);
+    ReadNames(reader, "outputs", module.outputNames, faults);
     if (const std::optional<std::string> serve = reader.Text("serve")) {
         std::string problem;
         module.serve = ParseListenAddress(*serve, &problem);

@@ -17,6 +17,10 @@ using Json = nlohmann::ordered_json;
 constexpr std::string_view kIdStem = "zr715_";
 constexpr std::string_view kModel = "ZR715";
 constexpr std::string_view kProgram = "zr715-bridge";
+// Who made what Home Assistant shows: the bridge is ours, and the protocol never says who made a
+// module, so its device is named for what it is known as here, the ZR715 of this program.
+constexpr std::string_view kManufacturer = "Quorvel";
+constexpr std::string_view kConnectivityId = "connectivity";
 constexpr std::string_view kConfigLevel = "config";
 // What a counter counts: pulses on its input.
 constexpr std::string_view kCounterUnit = "pulses";
@@ -25,20 +29,23 @@ constexpr std::string_view kPressPayload = "PRESS";
 
 enum class Entity { Input, Counter, Total, Output, ResetButton };
 
+// Every name reads the same way: what the plant calls the channel or output, else the kind and its
+// number; then the action, if any. "Press cycles counter reset", "Counter 3 reset".
 struct EntityKind {
     Entity entity;
     std::string_view component;  // Home Assistant's name for the kind of entity
-    std::string_view label;      // "<label> <n>" names an unnamed channel's entity
-    std::string_view suffix;     // "<channel name> <suffix>" a named one's
+    std::string_view label;      // "<label> <n>" names an unnamed channel or output
+    std::string_view named;      // "<name> <named>" a named one; empty: the name alone
+    std::string_view action;     // after either; empty: none
     std::string_view idPart;
 };
 
 constexpr std::array<EntityKind, 5> kEntities{{
-    {Entity::Input, "binary_sensor", "Input", "input", "input"},
-    {Entity::Counter, "sensor", "Counter", "counter", "counter"},
-    {Entity::Total, "sensor", "Total", "total", "total"},
-    {Entity::Output, "switch", "Output", "output", "output"},
-    {Entity::ResetButton, "button", "Reset counter", "counter reset", "reset_counter"},
+    {Entity::Input, "binary_sensor", "Input", "", "", "input"},
+    {Entity::Counter, "sensor", "Counter", "counter", "", "counter"},
+    {Entity::Total, "sensor", "Total", "total", "", "total"},
+    {Entity::Output, "switch", "Output", "", "", "output"},
+    {Entity::ResetButton, "button", "Counter", "counter", "reset", "reset_counter"},
 }};
 
 Json Origin() {
@@ -51,11 +58,19 @@ std::string ConfigTopic(const BridgeConfig& config, std::string_view component,
            '/' + std::string(objectId) + '/' + std::string(kConfigLevel);
 }
 
+// `words` with `more` after a space, when there is more.
+std::string Then(std::string words, std::string_view more) {
+    return more.empty() ? words : words + ' ' + std::string(more);
+}
+
 std::string EntityName(const EntityKind& kind, int channel, const ModuleSettings& module) {
+    const std::size_t slot = static_cast<std::size_t>(channel - zr715::kFirstChannel);
+    // An output drives something of its own, not what the input of its number counts.
     const std::optional<std::string>& named =
-        module.channelNames[static_cast<std::size_t>(channel - zr715::kFirstChannel)];
-    return named ? *named + ' ' + std::string(kind.suffix)
-                 : std::string(kind.label) + ' ' + std::to_string(channel);
+        kind.entity == Entity::Output ? module.outputNames[slot] : module.channelNames[slot];
+    return Then(
+        named ? Then(*named, kind.named) : std::string(kind.label) + ' ' + std::to_string(channel),
+        kind.action);
 }
 
 Json EntityConfig(const EntityKind& kind, int channel, const ModuleTopics& topics,
@@ -105,6 +120,31 @@ Json EntityConfig(const EntityKind& kind, int channel, const ModuleTopics& topic
     return config;
 }
 
+// Whether the bridge reaches the module, from the module's status topic. Available with the bridge
+// alone: a module's status is only true while the bridge that sets it is online.
+Json ModuleConnectivity(const ModuleTopics& topics, const Json& device, const std::string& nodeId,
+                        std::string_view bridgeStatusTopic) {
+    return {
+        {"name", "Connection"},
+        {"unique_id", nodeId + '_' + std::string(kConnectivityId)},
+        {"state_topic", topics.Status()},
+        {"payload_on", kOnline},
+        {"payload_off", kOffline},
+        {"device_class", "connectivity"},
+        {"entity_category", "diagnostic"},
+        {"availability", Json::array({{{"topic", bridgeStatusTopic}}})},
+        {"payload_available", kOnline},
+        {"payload_not_available", kOffline},
+        {"device", device},
+        {"origin", Origin()},
+    };
+}
+
+// "zr715-bridge <client id>", but the default client id, "zr715-bridge-<host>", says that already.
+std::string BridgeDeviceName(const std::string& clientId) {
+    return clientId.starts_with(kProgram) ? clientId : std::string(kProgram) + ' ' + clientId;
+}
+
 }  // namespace
 
 std::string BridgeNodeId(std::string_view clientId) {
@@ -120,7 +160,7 @@ std::vector<RetainedMessage> BridgeDiscoveryMessages(const BridgeConfig& config,
     const std::string nodeId = BridgeNodeId(config.broker.clientId);
     const Json entity = {
         {"name", "Broker connection"},
-        {"unique_id", nodeId + "_connectivity"},
+        {"unique_id", nodeId + '_' + std::string(kConnectivityId)},
         {"state_topic", bridgeStatusTopic},
         {"payload_on", kOnline},
         {"payload_off", kOffline},
@@ -128,12 +168,13 @@ std::vector<RetainedMessage> BridgeDiscoveryMessages(const BridgeConfig& config,
         {"entity_category", "diagnostic"},
         {"device",
          {{"identifiers", Json::array({nodeId})},
-          {"name", std::string(kProgram) + ' ' + config.broker.clientId},
+          {"name", BridgeDeviceName(config.broker.clientId)},
+          {"manufacturer", kManufacturer},
           {"model", kProgram},
           {"sw_version", quorvel::kVersion}}},
         {"origin", Origin()},
     };
-    return {{ConfigTopic(config, "binary_sensor", nodeId, "connectivity"), entity.dump()}};
+    return {{ConfigTopic(config, "binary_sensor", nodeId, kConnectivityId), entity.dump()}};
 }
 
 std::vector<RetainedMessage> ModuleDiscoveryMessages(const BridgeConfig& config,
@@ -143,9 +184,13 @@ std::vector<RetainedMessage> ModuleDiscoveryMessages(const BridgeConfig& config,
     const std::string nodeId = ModuleNodeId(config.broker.clientId, module.name);
     const Json device = {{"identifiers", Json::array({nodeId})},
                          {"name", module.name},
+                         {"manufacturer", kManufacturer},
                          {"model", kModel},
                          {"via_device", BridgeNodeId(config.broker.clientId)}};
-    std::vector<RetainedMessage> messages;
+    // First, so that it is there before the entities whose availability it explains.
+    std::vector<RetainedMessage> messages{
+        {ConfigTopic(config, "binary_sensor", nodeId, kConnectivityId),
+         ModuleConnectivity(topics, device, nodeId, bridgeStatusTopic).dump()}};
     for (const EntityKind& kind : kEntities) {
         for (int channel = zr715::kFirstChannel; channel <= zr715::kLastChannel; ++channel) {
             messages.push_back(

@@ -17,10 +17,12 @@ struct RetainedMessage {
 
 // Home Assistant MQTT discovery. The bridge is a device of its own, "zr715_<client id>", with a
 // connectivity sensor that follows its status topic. Each module is a device
-// "zr715_<client id>_<module>", reached through the bridge's (via_device), with per channel a
-// binary sensor for the input, a sensor for the counter and one for its total, a switch for the
-// output and a button that resets the counter; each is available while both the module and the
-// bridge are online. Every entry names its origin, zr715-bridge and its version.
+// "zr715_<client id>_<module>", reached through the bridge's (via_device), with a connectivity
+// sensor that follows the module's status topic, and per channel a binary sensor for the input, a
+// sensor for the counter and one for its total, a button that resets the counter and a switch for
+// the output; each of these is available while both the module and the bridge are online. Names
+// read "<name> counter" for a named channel, "Counter 3" else; outputs have names of their own.
+// Every entry names its origin, zr715-bridge and its version.
 
 std::string BridgeNodeId(std::string_view clientId);
 std::string ModuleNodeId(std::string_view clientId, std::string_view module);

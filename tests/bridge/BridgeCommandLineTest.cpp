@@ -140,6 +140,15 @@ const BadFile kBadFiles[] = {
      "[[module]]\nname = \"b\"\naddress = \"127.0.0.1\"\npassword_env = \"HOME\"\n"
      "[module.channels]\n3 = \"Press\\ncycles\"\n",
      16, "module.channels.3: must not hold control characters"},
+    {"NinthOutputName",
+     "[[module]]\nname = \"b\"\naddress = \"127.0.0.1\"\npassword_env = \"HOME\"\n"
+     "[module.outputs]\n3 = \"Horn\"\n9 = \"Lamp\"\n",
+     17, "module.outputs.9: unknown key"},
+    {"OutputNameTooLong",
+     "[[module]]\nname = \"b\"\naddress = \"127.0.0.1\"\npassword_env = \"HOME\"\n"
+     "[module.outputs]\n3 = \"" +
+         std::string(129, 'h') + "\"\n",
+     16, "module.outputs.3: must be at most 128 bytes"},
 };
 
 // @DIR@ in `text` becomes `directory`.

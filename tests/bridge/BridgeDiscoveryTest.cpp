@@ -69,12 +69,13 @@ TEST_F(BridgeDiscoveryTest, ModulesAreDevicesBehindTheBridgesWithCountersToReset
     zr715sim::Simulator& module = StartModule();
     module.SetCounter(6, 9);
     StartBridge(BrokerSection() + kDiscoveryOn + ModuleSections() +
-                "[module.channels]\n2 = \"Press cycles\"\n");
+                "[module.channels]\n2 = \"Press cycles\"\n[module.outputs]\n3 = \"Horn\"\n");
     const std::unique_ptr<TopicWatcher> watcher = Watch("homeassistant/#");
     const std::string button = ModuleEntry(1, "button", "reset_counter_6");
-    for (const std::string& topic :
-         {BridgeEntry(), ModuleEntry(1, "binary_sensor", "input_1"),
-          ModuleEntry(1, "sensor", "counter_2"), ModuleEntry(1, "switch", "output_3"), button}) {
+    const std::string connection = ModuleEntry(1, "binary_sensor", "connectivity");
+    for (const std::string& topic : {BridgeEntry(), ModuleEntry(1, "binary_sensor", "input_1"),
+                                     ModuleEntry(1, "sensor", "counter_2"),
+                                     ModuleEntry(1, "switch", "output_3"), button, connection}) {
         ASSERT_TRUE(watcher->WaitFor(topic, std::nullopt, kWait)) << topic;
     }
     const Json bridge = Entry(*watcher, BridgeEntry());
@@ -90,10 +91,20 @@ TEST_F(BridgeDiscoveryTest, ModulesAreDevicesBehindTheBridgesWithCountersToReset
     EXPECT_EQ(counter["name"], "Press cycles counter");
     EXPECT_EQ(counter["unit_of_measurement"], "pulses");
     EXPECT_EQ(counter["device"], input["device"]);
+    EXPECT_EQ(Entry(*watcher, ModuleEntry(1, "binary_sensor", "input_2"))["name"], "Press cycles");
+    EXPECT_EQ(Entry(*watcher, ModuleEntry(1, "switch", "output_2"))["name"], "Output 2");
+    EXPECT_EQ(Entry(*watcher, ModuleEntry(1, "switch", "output_3"))["name"], "Horn");
+    const Json link = Entry(*watcher, connection);
+    EXPECT_EQ(link["device"], input["device"]);
+    EXPECT_EQ(link["device_class"], "connectivity");
+    EXPECT_EQ(link["entity_category"], "diagnostic");
 
     // The button and the switch do what they say on the module.
     const std::unique_ptr<TopicWatcher> commander = Watch();
-    ASSERT_TRUE(commander->WaitFor(ModuleTopic(1, "status"), "online", kWait));
+    // The module's connection entity reads what the bridge says of it.
+    ASSERT_EQ(link["state_topic"], ModuleTopic(1, "status"));
+    ASSERT_TRUE(commander->WaitFor(link["state_topic"].get<std::string>(),
+                                   link["payload_on"].get<std::string>(), kWait));
     const Json reset = Entry(*watcher, button);
     commander->Publish(reset["command_topic"], reset["payload_press"]);
     ASSERT_TRUE(commander->WaitFor(ModuleTopic(1, "result"), std::nullopt, kWait));
@@ -211,7 +222,9 @@ TEST_P(BridgeDiscoverySweepTest, StartClearsOnlyThisBridgesEntriesOfModulesNoLon
     } kEntries[] = {
         {ModuleEntry(1, "binary_sensor", "input_1"), GetParam().firstModuleKept},
         {ModuleEntry(1, "button", "reset_counter_8"), GetParam().firstModuleKept},
+        {ModuleEntry(1, "binary_sensor", "connectivity"), GetParam().firstModuleKept},
         {ModuleEntry(2, "sensor", "counter_1"), false},
+        {ModuleEntry(2, "binary_sensor", "connectivity"), false},
         {ModuleEntry(2, "switch", "output_8"), false},
         {BridgeEntry(), GetParam().bridgeKept},
         {OtherBridgesEntry(), true},

@@ -36,7 +36,8 @@ TEST(ConfigFileTest, FullFileIsReadWithSecretsFromTheirSources) {
                        "password_file = \"" +
                        modulePassword +
                        "\"\ninterval_ms = 500\ntimeout_ms = 250\n"
-                       "[module.channels]\n3 = \"Press cycles\"\n8 = \"Z\u00e4hler\"\n\n"
+                       "[module.channels]\n3 = \"Press cycles\"\n8 = \"Z\u00e4hler\"\n"
+                       "[module.outputs]\n3 = \"Horn\"\n\n"
                        "[[module]]\nname = \"Line_2\"\naddress = \"127.0.0.2\"\n"
                        "password_env = \"QUORVEL_TEST_MODULE_PASSWORD\"\n")
             .string();
@@ -68,6 +69,9 @@ TEST(ConfigFileTest, FullFileIsReadWithSecretsFromTheirSources) {
     EXPECT_EQ(config.modules[0].channelNames[7], "Z\xc3\xa4hler");
     EXPECT_FALSE(config.modules[0].channelNames[0]);
     EXPECT_FALSE(config.modules[1].channelNames[2]);
+    EXPECT_EQ(config.modules[0].outputNames[2], "Horn");
+    EXPECT_FALSE(config.modules[0].outputNames[7]);
+    EXPECT_FALSE(config.modules[1].outputNames[2]);
     EXPECT_EQ(config.modules[1].password, "env-pass");
     EXPECT_EQ(config.modules[1].port, 6000);
     EXPECT_EQ(config.modules[1].interval, 1000ms);
@@ -267,6 +271,57 @@ TEST(ConfigFileTest, ServeNamesAnAddressAndAPortOfItsOwn) {
         if (serve) {
             EXPECT_EQ(serve->address + ":" + std::to_string(serve->port),
                       c.lines.substr(9, c.lines.size() - 11));
+        }
+    }
+}
+
+// Output names follow the channel names' rules, and are read on their own: one table never takes
+// the other's names.
+TEST(ConfigFileTest, OutputNamesAreLabelsForOutputsOneToEight) {
+    TemporaryDirectory directory;
+    setenv("QUORVEL_TEST_MODULE_PASSWORD", "p", 1);
+    const struct {
+        std::string lines;  // of [module.outputs], from line 6
+        std::string says;   // empty: taken
+    } kCases[] = {
+        {"1 = \"Horn\"\n8 = \"Lamp\"\n", ""},
+        {"2 = \"" + std::string(128, 'o') + "\"\n", ""},
+        {"9 = \"Oven\"\n", ":6: module.outputs.9: unknown key"},
+        {"0 = \"Oven\"\n", ":6: module.outputs.0: unknown key"},
+        {"3 = \"Horn\\tloud\"\n", ":6: module.outputs.3: must not hold control characters"},
+        {"3 = \"\"\n", ":6: module.outputs.3: must not be empty"},
+        {"3 = \"" + std::string(129, 'o') + "\"\n",
+         ":6: module.outputs.3: must be at most 128 bytes"},
+        {"3 = 7\n", ":6: module.outputs.3: "},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.lines);
+        const std::string path = directory
+                                     .Write("bridge.toml",
+                                            "[[module]]\nname = \"m\"\naddress = \"127.0.0.1\"\n"
+                                            "password_env = \"QUORVEL_TEST_MODULE_PASSWORD\"\n"
+                                            "[module.outputs]\n" +
+                                                c.lines)
+                                     .string();
+        const zr715bridge::ConfigOutcome outcome = zr715bridge::LoadConfigFile(path);
+        if (!c.says.empty()) {
+            EXPECT_FALSE(outcome.config);
+            EXPECT_EQ(outcome.error.rfind(path + c.says, 0), 0u) << outcome.error;
+            continue;
+        }
+        ASSERT_TRUE(outcome.config) << outcome.error;
+        const zr715bridge::ModuleSettings& module = outcome.config->modules[0];
+        for (std::size_t slot = 0; slot < module.outputNames.size(); ++slot) {
+            SCOPED_TRACE(slot + 1);
+            const std::string key = std::to_string(slot + 1) + " = \"";
+            const std::size_t at = c.lines.find(key);
+            EXPECT_EQ(module.outputNames[slot].has_value(), at != std::string::npos);
+            if (at != std::string::npos) {
+                const std::size_t from = at + key.size();
+                EXPECT_EQ(*module.outputNames[slot],
+                          c.lines.substr(from, c.lines.find('"', from) - from));
+            }
+            EXPECT_FALSE(module.channelNames[slot]);
         }
     }
 }

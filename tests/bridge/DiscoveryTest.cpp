@@ -22,6 +22,7 @@ zr715bridge::BridgeConfig Config() {
     zr715bridge::ModuleSettings press;
     press.name = "press-3";
     press.channelNames[2] = "Press cycles";
+    press.outputNames[2] = "Horn";
     config.modules.push_back(press);
     return config;
 }
@@ -39,7 +40,7 @@ std::map<std::string, Json> Entries(const zr715bridge::BridgeConfig& config) {
 TEST(DiscoveryTest, EachChannelHasInputCounterTotalOutputAndResetButtonOnTheModulesDevice) {
     const zr715bridge::BridgeConfig config = Config();
     const std::map<std::string, Json> entries = Entries(config);
-    EXPECT_EQ(entries.size(), 40u);
+    EXPECT_EQ(entries.size(), 41u);
     const struct {
         std::string topic;
         const char* name;
@@ -58,17 +59,33 @@ TEST(DiscoveryTest, EachChannelHasInputCounterTotalOutputAndResetButtonOnTheModu
          "pulses"},
         {"ha/sensor/zr715_hall-a_press-3/total_2/config", "Total 2", "state_class",
          "total_increasing"},
-        {"ha/sensor/zr715_hall-a_press-3/total_3/config", "Press cycles total", "state_topic",
-         "plant/zr715/press-3/total/3"},
         {"ha/switch/zr715_hall-a_press-3/output_4/config", "Output 4", "command_topic",
          "plant/zr715/press-3/output/4/set"},
-        {"ha/button/zr715_hall-a_press-3/reset_counter_5/config", "Reset counter 5",
+        {"ha/button/zr715_hall-a_press-3/reset_counter_5/config", "Counter 5 reset",
          "command_topic", "plant/zr715/press-3/counter/5/reset"},
-        // Channel 3 has a name of its own.
+        // Channel 3's input has a name of its own, and so has output 3: neither lends it to the
+        // other.
+        {"ha/binary_sensor/zr715_hall-a_press-3/input_3/config", "Press cycles", "state_topic",
+         "plant/zr715/press-3/input/3"},
         {"ha/sensor/zr715_hall-a_press-3/counter_3/config", "Press cycles counter", "state_topic",
          "plant/zr715/press-3/counter/3"},
+        {"ha/sensor/zr715_hall-a_press-3/total_3/config", "Press cycles total", "state_topic",
+         "plant/zr715/press-3/total/3"},
         {"ha/button/zr715_hall-a_press-3/reset_counter_3/config", "Press cycles counter reset",
          "payload_press", "PRESS"},
+        {"ha/switch/zr715_hall-a_press-3/output_3/config", "Horn", "command_topic",
+         "plant/zr715/press-3/output/3/set"},
+        // The module's own link, from its status topic.
+        {"ha/binary_sensor/zr715_hall-a_press-3/connectivity/config", "Connection", "state_topic",
+         "plant/zr715/press-3/status"},
+        {"ha/binary_sensor/zr715_hall-a_press-3/connectivity/config", "Connection", "device_class",
+         "connectivity"},
+        {"ha/binary_sensor/zr715_hall-a_press-3/connectivity/config", "Connection",
+         "entity_category", "diagnostic"},
+        {"ha/binary_sensor/zr715_hall-a_press-3/connectivity/config", "Connection", "payload_on",
+         "online"},
+        {"ha/binary_sensor/zr715_hall-a_press-3/connectivity/config", "Connection", "payload_off",
+         "offline"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.topic);
@@ -82,26 +99,60 @@ TEST(DiscoveryTest, EachChannelHasInputCounterTotalOutputAndResetButtonOnTheModu
         SCOPED_TRACE(topic);
         uniqueIds.insert(entry["unique_id"].get<std::string>());
         EXPECT_EQ(entry["device"]["identifiers"], Json::array({"zr715_hall-a_press-3"}));
+        EXPECT_EQ(entry["device"]["name"], "press-3");
+        EXPECT_EQ(entry["device"]["manufacturer"], "Quorvel");
         EXPECT_EQ(entry["device"]["via_device"], "zr715_hall-a");
         EXPECT_EQ(entry["origin"]["name"], "zr715-bridge");
         EXPECT_EQ(entry["origin"]["sw_version"], quorvel::kVersion);
         EXPECT_EQ(entry["availability"][0]["topic"], "plant/zr715/bridge/s");
-        EXPECT_EQ(entry["availability"][1]["topic"], "plant/zr715/press-3/status");
     }
     EXPECT_EQ(uniqueIds.size(), entries.size());
 }
 
-TEST(DiscoveryTest, BridgeIsADeviceOfItsOwnWithItsVersion) {
-    const zr715bridge::BridgeConfig config = Config();
-    const auto messages = zr715bridge::BridgeDiscoveryMessages(config, "plant/zr715/bridge/s");
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].topic, "ha/binary_sensor/zr715_hall-a/connectivity/config");
-    const Json entry = Json::parse(messages[0].payload);
-    EXPECT_EQ(entry["state_topic"], "plant/zr715/bridge/s");
-    EXPECT_EQ(entry["device_class"], "connectivity");
-    EXPECT_EQ(entry["device"]["identifiers"], Json::array({"zr715_hall-a"}));
-    EXPECT_EQ(entry["device"]["sw_version"], quorvel::kVersion);
-    EXPECT_FALSE(entry["device"].contains("via_device"));
+// Every entity but the module's connection is there only while the module answers; the connection
+// shows when it does not, and only the bridge can say that.
+TEST(DiscoveryTest, ModuleEntitiesAreAvailableWithTheModuleItsConnectionWithTheBridge) {
+    int connections = 0;
+    for (const auto& [topic, entry] : Entries(Config())) {
+        SCOPED_TRACE(topic);
+        const bool connection = topic.ends_with("/connectivity/config");
+        connections += connection ? 1 : 0;
+        EXPECT_EQ(entry["availability"].size(), connection ? 1u : 2u);
+        if (!connection) {
+            EXPECT_EQ(entry["availability"][1]["topic"], "plant/zr715/press-3/status");
+        }
+    }
+    EXPECT_EQ(connections, 1);
+}
+
+TEST(DiscoveryTest, BridgeIsADeviceOfItsOwnNamedOnce) {
+    const struct {
+        const char* clientId;
+        const char* deviceName;
+    } kCases[] = {
+        {"hall-a", "zr715-bridge hall-a"},
+        // The default client id, zr715-bridge-<host>, already says what it is.
+        {"zr715-bridge-gateway", "zr715-bridge-gateway"},
+        {"zr715-bridge", "zr715-bridge"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.clientId);
+        zr715bridge::BridgeConfig config = Config();
+        config.broker.clientId = c.clientId;
+        const auto messages = zr715bridge::BridgeDiscoveryMessages(config, "plant/zr715/bridge/s");
+        ASSERT_EQ(messages.size(), 1u);
+        const std::string node = std::string("zr715_") + c.clientId;
+        EXPECT_EQ(messages[0].topic, "ha/binary_sensor/" + node + "/connectivity/config");
+        const Json entry = Json::parse(messages[0].payload);
+        EXPECT_EQ(entry["state_topic"], "plant/zr715/bridge/s");
+        EXPECT_EQ(entry["device_class"], "connectivity");
+        EXPECT_EQ(entry["entity_category"], "diagnostic");
+        EXPECT_EQ(entry["device"]["identifiers"], Json::array({node}));
+        EXPECT_EQ(entry["device"]["name"], c.deviceName);
+        EXPECT_EQ(entry["device"]["manufacturer"], "Quorvel");
+        EXPECT_EQ(entry["device"]["sw_version"], quorvel::kVersion);
+        EXPECT_FALSE(entry["device"].contains("via_device"));
+    }
 }
 
 TEST(DiscoveryTest, NodeIdIsReadOnlyFromADiscoveryEntrysTopic) {
