@@ -114,23 +114,15 @@ int Bridge::Run() {
 void Bridge::RunOnce() {
     std::this_thread::sleep_until(m_lastPass + kGatheringTime);
     std::optional<Clock::time_point> wake = m_wakes.Earliest();
+    const std::optional<Clock::time_point> metrics =
+        m_metrics ? m_metrics->NextWake() : std::nullopt;
+    const std::optional<Clock::time_point> reload =
+        m_reloadWanted ? std::optional(m_lastReload + kReloadSpacing) : std::nullopt;
     for (const std::optional<Clock::time_point> other :
-         {m_client.NextWake(), m_totalsStore.NextWake(m_totals)}) {
+         {m_client.NextWake(), m_totalsStore.NextWake(m_totals), metrics, ServersWake(), reload}) {
         if (other) {
             wake = wake ? std::min(*wake, *other) : other;
         }
-    }
-    const std::optional<Clock::time_point> metrics =
-        m_metrics ? m_metrics->NextWake() : std::nullopt;
-    if (metrics) {
-        wake = wake ? std::min(*wake, *metrics) : metrics;
-    }
-    if (const std::optional<Clock::time_point> servers = ServersWake()) {
-        wake = wake ? std::min(*wake, *servers) : servers;
-    }
-    if (m_reloadWanted) {
-        wake =
-            wake ? std::min(*wake, m_lastReload + kReloadSpacing) : m_lastReload + kReloadSpacing;
     }
     if (m_publisher.Republishing()) {
         wake = m_lastPass;

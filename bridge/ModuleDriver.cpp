@@ -148,17 +148,16 @@ std::optional<ModuleDriver::TimePoint> ModuleDriver::NextWake() const {
 
 void ModuleDriver::TryConnect(TimePoint now) {
     m_retryAt.reset();
-    if (m_attemptedBefore) {
+    if (m_connections > 0) {
         ++m_figures.reconnects;
     }
-    m_attemptedBefore = true;
+    ++m_connections;
     const std::optional<std::string> address = zr715::ResolveAddress(m_settings.address);
     if (!address) {
         Lose(now, "cannot resolve " + m_settings.address);
         return;
     }
     m_strayLines += m_session.StrayLines();
-    ++m_connections;
     // The goodbye of the connection before owed us nothing.
     m_replyOwed = false;
     m_connection.Connect(*address, m_settings.port, now);

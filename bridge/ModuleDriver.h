@@ -98,7 +98,6 @@ class ModuleDriver {
     bool m_replyOwed = false;              // a line has gone out, and its reply is awaited
     ModuleFigures m_figures;
     TimePoint m_pollStartedAt{};
-    bool m_attemptedBefore = false;  // a connection was tried already
 
     LineRelay* m_relay = nullptr;
     std::deque<std::uint64_t> m_relayed;  // tickets of relayed lines, in the order they run
