@@ -38,6 +38,14 @@ void DialogWindow::ShowMessage(std::string_view text, MessageIcon icon, std::str
                     icon, this});
 }
 
+void DialogWindow::AddWindowMenuEntry(std::string_view text, int commandId) {
+    m_menuEntries.push_back({std::string(text), commandId});
+}
+
+void DialogWindow::AddShortcut(char letter, int commandId) {
+    m_shortcuts.push_back({letter, commandId});
+}
+
 bool DialogWindow::OnInitDialog() {
     return true;
 }

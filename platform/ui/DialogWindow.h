@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/Icon.h"
@@ -55,6 +56,24 @@ class DialogWindow {
     bool SetTimer(unsigned id, std::chrono::milliseconds interval);
     void KillTimer(unsigned id);
 
+    // An entry of the window's own menu, the system menu where the window system has one for
+    // programs to add to and a menu on the window's background elsewhere: OnCommand(commandId).
+    // Entries are given before DoModal and stay for every run.
+    void AddWindowMenuEntry(std::string_view text, int commandId);
+    // Ctrl plus a letter, whichever control has the focus: OnCommand(commandId). Likewise given
+    // before DoModal.
+    void AddShortcut(char letter, int commandId);
+    struct MenuEntry {
+        std::string text;
+        int commandId;
+    };
+    struct Shortcut {
+        char letter;
+        int commandId;
+    };
+    const std::vector<MenuEntry>& WindowMenuEntries() const { return m_menuEntries; }
+    const std::vector<Shortcut>& Shortcuts() const { return m_shortcuts; }
+
     // The window's big and small icon; also what the minimised window draws.
     void SetIcons(const Icon& icon);
     // The "working in background" cursor while true; the window stays usable.
@@ -79,6 +98,8 @@ class DialogWindow {
     int RunWindow(const DialogTemplate& dialogTemplate);
 
     int m_templateId;
+    std::vector<MenuEntry> m_menuEntries;
+    std::vector<Shortcut> m_shortcuts;
     std::unique_ptr<Native> m_native;
 };
 

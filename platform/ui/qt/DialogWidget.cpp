@@ -5,8 +5,10 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/qt/DialogKeyboard.h"
@@ -92,6 +94,33 @@ void DialogWidget::CreateControls() {
     for (const DialogControl& control : m_controls) {
         control.widget->installEventFilter(m_keyboard.get());
     }
+}
+
+void DialogWidget::AddMenuAndShortcuts(const std::vector<DialogWindow::MenuEntry>& entries,
+                                       const std::vector<DialogWindow::Shortcut>& shortcuts) {
+    for (const DialogWindow::Shortcut& shortcut : shortcuts) {
+        auto* action =
+            new QShortcut(QKeySequence(QKeyCombination(
+                              Qt::ControlModifier, Qt::Key(Qt::Key_A + (shortcut.letter - 'A')))),
+                          this);
+        action->setContext(Qt::WindowShortcut);
+        const int id = shortcut.commandId;
+        connect(action, &QShortcut::activated, this, [this, id] { m_events.OnCommand(id); });
+    }
+    if (entries.empty()) {
+        return;
+    }
+    // Controls that have no menu of their own (captions, frames) pass the request on to here.
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this, entries](const QPoint& at) {
+        QMenu menu(this);
+        for (const DialogWindow::MenuEntry& entry : entries) {
+            const int id = entry.commandId;
+            connect(menu.addAction(QString::fromLocal8Bit(entry.text)), &QAction::triggered, this,
+                    [this, id] { m_events.OnCommand(id); });
+        }
+        menu.exec(mapToGlobal(at));
+    });
 }
 
 void DialogWidget::PlaceCentred() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/DialogWindow.h"
 #include "platform/ui/qt/ControlFactory.h"
 
 class QEventLoop;
@@ -48,6 +49,10 @@ class DialogWidget : public QDialog {
     QWidget* Control(int id) const;              // nullptr when the template has no such id
     int ControlId(const QWidget* widget) const;  // kNoControlId for none of the controls
     std::vector<QWidget*> Controls() const;
+
+    // The window's menu on its background and its Ctrl+letter shortcuts, for every run.
+    void AddMenuAndShortcuts(const std::vector<DialogWindow::MenuEntry>& entries,
+                             const std::vector<DialogWindow::Shortcut>& shortcuts);
 
     bool SetTimer(unsigned id, int milliseconds);  // replaces a running timer of the same id
     void KillTimer(unsigned id);

@@ -52,6 +52,7 @@ DialogWindow::~DialogWindow() = default;
 
 int DialogWindow::RunWindow(const DialogTemplate& dialogTemplate) {
     m_native->widget = std::make_unique<qt::OwnedWidget>(dialogTemplate, *m_native, *this);
+    m_native->widget->AddMenuAndShortcuts(m_menuEntries, m_shortcuts);
     const int result = m_native->widget->Run();
     m_native->widget.reset();
     return result;

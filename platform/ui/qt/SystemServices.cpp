@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "platform/ui/Backend.h"
+#include "platform/ui/qt/HelpWindow.h"
 
 namespace platform::backend {
 
@@ -18,7 +19,12 @@ bool IsFile(const std::string& path) {
 }
 
 bool OpenWithViewer(const std::string& path) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromLocal8Bit(path)));
+    const QString file = QString::fromLocal8Bit(path);
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    if (suffix == QLatin1String("html") || suffix == QLatin1String("htm")) {
+        return qt::ShowHelpPage(file);
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }
 
 }  // namespace platform::backend
