@@ -8,6 +8,8 @@ include(GNUInstallDirs)
 set(QUORVEL_APP_ID example.c_seed_32152c31.quorvel)
 
 set(QUORVEL_HELP_DIR ${CMAKE_INSTALL_DATADIR}/quorvel/help)
+# The help page and every file it refers to, all installed into one folder.
+set(QUORVEL_HELP_FILES ${CMAKE_SOURCE_DIR}/docs/help/index.html ${CMAKE_SOURCE_DIR}/docs/panel.png)
 # The panel finds its help page from its own folder, so an installation works under any prefix.
 file(RELATIVE_PATH QUORVEL_HELP_PAGE_FROM_BINDIR
   ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_PREFIX}/${QUORVEL_HELP_DIR}/index.html)

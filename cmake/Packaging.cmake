@@ -3,8 +3,6 @@
 # from their own folders; this adds what a desktop, man and bash look for, the panel's help,
 # and the package's metadata.
 set(QUORVEL_MAINTAINER "Quorvel maintainers <maintainers@users.noreply.c-seed-32152c31.example>")
-set(QUORVEL_HOMEPAGE "https://c-seed-32152c31.example/quorvel"
-  CACHE STRING "The project's home page, named in the AppStream data")
 set(QUORVEL_SCREENSHOT_URL "${QUORVEL_HOMEPAGE}/docs/panel.png"
   CACHE STRING "Where the picture docs/panel.png is published, for the AppStream data")
 
@@ -51,11 +49,10 @@ install(FILES ${packaging_build}/${QUORVEL_APP_ID}.metainfo.xml
 
 # The panel's help page with the picture it shows. The build tree gets a copy where the
 # built panel looks, so F1 works before an install too.
-set(help_files ${CMAKE_SOURCE_DIR}/docs/help/index.html ${CMAKE_SOURCE_DIR}/docs/panel.png)
-install(FILES ${help_files} DESTINATION ${QUORVEL_HELP_DIR})
+install(FILES ${QUORVEL_HELP_FILES} DESTINATION ${QUORVEL_HELP_DIR})
 get_filename_component(built_help_dir
   ${CMAKE_BINARY_DIR}/shell/${QUORVEL_HELP_PAGE_FROM_BINDIR} DIRECTORY)
-file(COPY ${help_files} DESTINATION ${built_help_dir})
+file(COPY ${QUORVEL_HELP_FILES} DESTINATION ${built_help_dir})
 
 # copyright in Debian's machine-readable form, its licence text taken from LICENSE.
 file(READ ${CMAKE_SOURCE_DIR}/LICENSE licence)

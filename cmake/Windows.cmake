@@ -2,6 +2,7 @@
 # The Windows build (cmake/toolchains/mingw-w64.cmake): what exists for Windows so far, with no
 # Qt, no libmosquitto and no bridge. The panel's window is native Win32 (platform/ui/win32).
 enable_language(RC)
+include(cmake/WindowsResources.cmake)
 # ctest runs each test program under Wine with a Wine prefix and an X display of its own, so that
 # the programs that open windows need not take turns on one desktop.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tests/support/wine-run
@@ -36,6 +37,8 @@ add_subdirectory(sim)
 add_subdirectory(panel)
 add_subdirectory(shell)
 add_subdirectory(ctl)
+# Before the tests, which check the installer too.
+include(cmake/PackagingWindows.cmake)
 
 if(BUILD_TESTING)
   # GoogleTest from the source Debian ships (package googletest), built by the cross compiler.
@@ -45,5 +48,3 @@ if(BUILD_TESTING)
   add_subdirectory(tests/loopback)
   add_subdirectory(tests)
 endif()
-
-include(cmake/PackagingWindows.cmake)

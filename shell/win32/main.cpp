@@ -2,6 +2,8 @@
 // Quorvel.exe, a Windows program without a console: the same start and end as on Linux.
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -24,6 +26,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         case PanelCommandLine::Request::RunPanel:
             break;
     }
+    // The manifest asks for common controls 6, whose window classes exist once they are loaded.
+    const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
     res::RegisterResources();
     g_app.StartUp();
     return 0;

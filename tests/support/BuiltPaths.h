@@ -10,6 +10,7 @@ extern const char* const kQuorvelPath;
 extern const char* const kZr715ctlPath;
 extern const char* const kZr715SimPath;
 extern const char* const kZr715BridgePath;
+extern const char* const kInstallerPath;
 extern const char* const kConsoleDriverPath;
 extern const char* const kBridgeUnitPath;
 extern const char* const kWatchUnitPath;
