@@ -351,17 +351,24 @@ void Bridge::MessageArrived(const ArrivedMessage& message) {
 
 void Bridge::UnsubscribeAcknowledged(int id) {
     m_sweep.Acknowledged(id);
-    if (const std::optional<std::set<std::string>> servedBefore = m_record.Acknowledged(id)) {
-        ClearGone(*servedBefore);
+    if (const std::optional<ServedBefore> before = m_record.Acknowledged(id)) {
+        ClearGone(*before);
     }
 }
 
-void Bridge::ClearGone(const std::set<std::string>& servedBefore) {
+void Bridge::ClearGone(const ServedBefore& before) {
     int cleared = 0;
-    for (const std::string& module : servedBefore) {
+    for (const std::string& module : before.alone) {
         if (!m_byName.contains(module)) {
             m_publisher.Clear(module);
             ++cleared;
+        }
+    }
+    for (const std::string& module : before.moved) {
+        if (!m_byName.contains(module)) {
+            m_client.Publish(
+                ServedModuleTopic(m_config.broker.prefix, m_config.broker.clientId, module), "",
+                true);
         }
     }
     if (cleared > 0) {

@@ -66,9 +66,10 @@ class Bridge : private MqttListener {
     // Clears the discovery entries of modules this bridge no longer serves (all of them when
     // discovery is off): at the start, and again whenever the module list has changed.
     void SweepDiscovery();
-    // Clears the modules of `servedBefore` that are not in the file (now): a module taken out
-    // while the bridge was away is cleared as a reload clears it.
-    void ClearGone(const std::set<std::string>& servedBefore);
+    // Clears the modules served before that are not in the file (now): one taken out while the
+    // bridge was away is cleared as a reload clears it; of one that moved to another bridge, only
+    // this bridge's entry for it.
+    void ClearGone(const ServedBefore& before);
     void Command(const ArrivedMessage& message);
     std::string MetricsPage() const;
     std::optional<std::chrono::steady_clock::time_point> ServersWake() const;

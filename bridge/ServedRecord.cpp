@@ -27,17 +27,19 @@ void ServedRecord::Retained(const ArrivedMessage& message) {
     (entry->clientId == m_clientId ? m_ours : m_others).insert(std::move(entry->module));
 }
 
-std::optional<std::set<std::string>> ServedRecord::Acknowledged(int id) {
+std::optional<ServedBefore> ServedRecord::Acknowledged(int id) {
     if (id == 0 || id != m_unsubscription) {
         return std::nullopt;
     }
     m_unsubscription = 0;
     m_read = true;
-    for (const std::string& module : m_others) {
-        m_ours.erase(module);
+    ServedBefore before;
+    for (const std::string& module : m_ours) {
+        (m_others.contains(module) ? before.moved : before.alone).insert(module);
     }
+    m_ours.clear();
     m_others.clear();
-    return std::move(m_ours);
+    return before;
 }
 
 }  // namespace zr715bridge

@@ -9,11 +9,16 @@
 
 namespace zr715bridge {
 
+// The modules a bridge served before it started.
+struct ServedBefore {
+    std::set<std::string> alone;  // by this bridge alone
+    std::set<std::string> moved;  // another bridge (another client id) has an entry for them too
+};
+
 // Which modules this bridge served before it started, as far as the broker kept it: every
 // served module has a retained ServedModuleTopic under this bridge's client id (StatePublisher
-// keeps them), read once, at the first broker connection. A module that another bridge (another
-// client id) has an entry for is left out: it may have moved there, and its topics are that
-// bridge's now.
+// keeps them), read once, at the first broker connection. One that another bridge has an entry
+// for may have moved there, and its topics are that bridge's now.
 class ServedRecord {
   public:
     ServedRecord(std::string prefix, std::string clientId, MqttClient& client);
@@ -23,8 +28,8 @@ class ServedRecord {
     // A retained message from the broker; looked at while the record is read.
     void Retained(const ArrivedMessage& message);
     // When the unsubscription `id` is the reading's, every entry has come: the modules this
-    // bridge served before and no other bridge has an entry for, once. Else nullopt.
-    std::optional<std::set<std::string>> Acknowledged(int id);
+    // bridge served before, once. Else nullopt.
+    std::optional<ServedBefore> Acknowledged(int id);
 
   private:
     const std::string m_prefix;

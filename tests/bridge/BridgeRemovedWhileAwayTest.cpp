@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A module taken out of the file while the bridge was stopped is cleared at the next start as a
-// reload clears it; another bridge's modules on the same prefix, and topics no bridge recorded,
-// stay.
+// reload clears it; another bridge's modules on the same prefix, one that moved there included,
+// and topics no bridge recorded, stay.
 #include <signal.h>
 
 #include "BridgeFixture.h"
@@ -32,6 +32,9 @@ class BridgeRemovedWhileAwayTest : public BridgeFixture {
     }
 };
 
+// Stopped, the bridge loses module 2 from its file, and module 3 to another bridge (another
+// client id, the same prefix) that serves it meanwhile. At the start module 2 is cleared, and
+// only this bridge's entry for module 3.
 TEST_F(BridgeRemovedWhileAwayTest, ModuleRemovedWhileStoppedIsClearedAtTheStartAndOthersStay) {
     StartBroker();
     for (int i = 0; i < 3; ++i) {
@@ -40,29 +43,31 @@ TEST_F(BridgeRemovedWhileAwayTest, ModuleRemovedWhileStoppedIsClearedAtTheStartA
     const std::unique_ptr<TopicWatcher> watcher = Watch("#");
     // Left by something before the bridges kept a record: no bridge's to clear.
     watcher->Publish(kStrayTopic, "online", true);
+    StartBridge(Config(ModuleSection(1) + ModuleSection(2) + ModuleSection(3)));
+    for (int module : {1, 2, 3}) {
+        for (const std::string_view level : kRetainedModuleLevels) {
+            const std::string topic = ModuleTopic(module, std::string(level));
+            ASSERT_TRUE(watcher->WaitFor(topic, std::nullopt, kWait)) << topic;
+        }
+    }
+    m_bridge->Signal(SIGTERM);
+    ASSERT_EQ(m_bridge->Finish().exitCode, 0);
     const std::string otherConfig =
         m_directory
             .Write("other.toml", "[broker]\nport = " + std::to_string(m_broker->Port()) +
                                      "\nclient_id = \"" + kOtherClientId + "\"\n\n" + kDiscoveryOn +
                                      ModuleSection(3))
             .string();
+    const std::size_t moved = watcher->Count();
     SpawnedProcess other({built::kZr715BridgePath, "--config", otherConfig});
     ASSERT_TRUE(other.Started());
-    StartBridge(Config(ModuleSection(1) + ModuleSection(2)));
-    for (int module : {1, 2}) {
-        for (const std::string_view level : kRetainedModuleLevels) {
-            const std::string topic = ModuleTopic(module, std::string(level));
-            ASSERT_TRUE(watcher->WaitFor(topic, std::nullopt, kWait)) << topic;
-        }
-    }
-    ASSERT_TRUE(watcher->WaitFor(ModuleTopic(3, "total/1"), std::nullopt, kWait));
-    m_bridge->Signal(SIGTERM);
-    ASSERT_EQ(m_bridge->Finish().exitCode, 0);
+    ASSERT_TRUE(watcher->WaitFor(ModuleTopic(3, "status"), "online", kWait, moved));
 
     const std::size_t before = watcher->Count();
     StartBridge(Config(ModuleSection(1)));
     std::vector<std::string> cleared = RetainedTopics(2);
     cleared.push_back(DiscoveryEntry(kClientId, 2));
+    cleared.push_back(ServedTopic(3));
     EXPECT_EQ(NotCleared(*watcher, cleared, before), std::vector<std::string>{});
     EXPECT_TRUE(m_bridge->WaitForError(
         "cleared the retained topics of 1 modules served before and no longer in the file", kWait));
@@ -71,6 +76,7 @@ TEST_F(BridgeRemovedWhileAwayTest, ModuleRemovedWhileStoppedIsClearedAtTheStartA
     for (const std::string& topic : RetainedTopics(2)) {
         EXPECT_FALSE(after->Latest(topic)) << topic << " stayed";
     }
+    EXPECT_FALSE(after->Latest(ServedTopic(3)));
     // The module still in the file keeps everything, though the record named it too.
     for (const std::string& topic : RetainedTopics(1)) {
         EXPECT_TRUE(after->Latest(topic)) << topic;
