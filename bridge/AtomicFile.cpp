@@ -51,7 +51,8 @@ bool WriteAll(int fd, std::string_view text) {
 
 // Opening a FIFO to write waits until someone opens it to read, and a link leads elsewhere: the
 // name is cleared and the file created exclusively, never opened as it was found.
-std::optional<std::string> WriteSynced(const std::filesystem::path& path, std::string_view text) {
+std::optional<std::string> WriteSynced(const std::filesystem::path& path, std::string_view text,
+                                       std::optional<FileOwner> owner) {
     if (unlink(path.c_str()) != 0 && errno != ENOENT) {
         return Failed("remove", path);
     }
@@ -64,6 +65,9 @@ std::optional<std::string> WriteSynced(const std::filesystem::path& path, std::s
     }
     if (!S_ISREG(status.st_mode)) {
         return "cannot create " + path.string() + ": not a regular file";
+    }
+    if (owner && fchown(file.Fd(), owner->user, owner->group) != 0) {
+        return Failed("set the owner of", path);
     }
     if (!WriteAll(file.Fd(), text)) {
         return Failed("write", path);
@@ -81,10 +85,11 @@ std::string TemporaryName(std::string_view name) {
 }
 
 std::optional<std::string> ReplaceFile(const std::filesystem::path& directory,
-                                       std::string_view name, std::string_view text) {
+                                       std::string_view name, std::string_view text,
+                                       std::optional<FileOwner> owner) {
     const std::filesystem::path temporary = directory / TemporaryName(name);
     const std::filesystem::path target = directory / name;
-    if (std::optional<std::string> problem = WriteSynced(temporary, text)) {
+    if (std::optional<std::string> problem = WriteSynced(temporary, text, owner)) {
         unlink(temporary.c_str());
         return problem;
     }

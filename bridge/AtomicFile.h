@@ -1,12 +1,20 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace zr715bridge {
+
+// Whom a file belongs to.
+struct FileOwner {
+    uid_t user;
+    gid_t group;
+};
 
 // The name of the temporary file ReplaceFile writes `name` through.
 std::string TemporaryName(std::string_view name);
@@ -16,8 +24,9 @@ std::string TemporaryName(std::string_view name);
 // it, renames it over the old one, then syncs the folder, which makes the rename last. Whatever
 // has the temporary file's name (a copy left by a crash, a FIFO, a link) is removed first and
 // the copy created afresh, so nothing waits on a FIFO or writes through a link. Readable by the
-// owner alone. Returns nullopt when done, else what failed.
+// owner alone: the writer, or `owner` when given. Returns nullopt when done, else what failed.
 std::optional<std::string> ReplaceFile(const std::filesystem::path& directory,
-                                       std::string_view name, std::string_view text);
+                                       std::string_view name, std::string_view text,
+                                       std::optional<FileOwner> owner = std::nullopt);
 
 }  // namespace zr715bridge

@@ -57,6 +57,7 @@ Bridge::Bridge(BridgeConfig config, std::string configPath)
       m_totalsStore(m_config.state, m_config.modules.size()),
       m_publisher(m_config, m_client, m_totals),
       m_sweep(m_config.discovery.prefix, m_config.broker.clientId, m_client),
+      m_record(m_config.broker.prefix, m_config.broker.clientId, m_client),
       m_homeAssistantStatus(HomeAssistantStatusTopic(m_config.discovery.prefix)),
       m_wakes(m_config.modules.size()),
       m_signals(BridgeSignals()) {
@@ -327,13 +328,15 @@ void Bridge::BrokerConnected() {
     }
     m_publisher.RequestRepublish(true);
     m_sweep.Connected();
+    m_record.Connected();
 }
 
 // A retained message is never a command (a stale leftover is never carried out again), only
-// what a discovery sweep looks at.
+// what a discovery sweep or the record of served modules looks at.
 void Bridge::MessageArrived(const ArrivedMessage& message) {
     if (message.retained) {
         m_sweep.Retained(message);
+        m_record.Retained(message);
     } else if (m_config.discovery.enabled && message.topic == m_homeAssistantStatus) {
         // Home Assistant (re)started and may have lost what it knew. Births in a burst (anyone
         // allowed on the topic can send them) cost one republish.
@@ -348,6 +351,30 @@ void Bridge::MessageArrived(const ArrivedMessage& message) {
 
 void Bridge::UnsubscribeAcknowledged(int id) {
     m_sweep.Acknowledged(id);
+    if (const std::optional<ServedBefore> before = m_record.Acknowledged(id)) {
+        ClearGone(*before);
+    }
+}
+
+void Bridge::ClearGone(const ServedBefore& before) {
+    int cleared = 0;
+    for (const std::string& module : before.alone) {
+        if (!m_byName.contains(module)) {
+            m_publisher.Clear(module);
+            ++cleared;
+        }
+    }
+    for (const std::string& module : before.moved) {
+        if (!m_byName.contains(module)) {
+            m_client.Publish(
+                ServedModuleTopic(m_config.broker.prefix, m_config.broker.clientId, module), "",
+                true);
+        }
+    }
+    if (cleared > 0) {
+        Log("cleared the retained topics of " + std::to_string(cleared) +
+            " modules served before and no longer in the file");
+    }
 }
 
 void Bridge::Command(const ArrivedMessage& message) {

@@ -16,6 +16,7 @@
 #include "bridge/ModuleServer.h"
 #include "bridge/MqttClient.h"
 #include "bridge/PollStatistics.h"
+#include "bridge/ServedRecord.h"
 #include "bridge/StatePublisher.h"
 #include "bridge/TotalsBook.h"
 #include "bridge/TotalsStore.h"
@@ -65,6 +66,10 @@ class Bridge : private MqttListener {
     // Clears the discovery entries of modules this bridge no longer serves (all of them when
     // discovery is off): at the start, and again whenever the module list has changed.
     void SweepDiscovery();
+    // Clears the modules served before that are not in the file (now): one taken out while the
+    // bridge was away is cleared as a reload clears it; of one that moved to another bridge, only
+    // this bridge's entry for it.
+    void ClearGone(const ServedBefore& before);
     void Command(const ArrivedMessage& message);
     std::string MetricsPage() const;
     std::optional<std::chrono::steady_clock::time_point> ServersWake() const;
@@ -81,6 +86,7 @@ class Bridge : private MqttListener {
     TotalsStore m_totalsStore;
     StatePublisher m_publisher;
     DiscoverySweep m_sweep;
+    ServedRecord m_record;
     const std::string m_homeAssistantStatus;
     std::vector<std::unique_ptr<ModuleDriver>> m_modules;  // by slot; null: free
     std::vector<std::size_t> m_freeSlots;

@@ -28,22 +28,28 @@ void StatePublisher::Add(const ModuleDriver& module) {
 }
 
 void StatePublisher::Remove(const ModuleDriver& module, bool clear) {
-    const ModuleTopics& topics = Entry(module).topics;
     if (clear) {
-        std::vector<std::string> retained{topics.Status(), topics.State()};
-        for (int channel = zr715::kFirstChannel; channel <= zr715::kLastChannel; ++channel) {
-            retained.push_back(topics.Input(channel));
-            retained.push_back(topics.Counter(channel));
-            retained.push_back(topics.Total(channel));
-        }
-        for (std::string& topic : retained) {
-            if (m_client.Connected()) {
-                m_client.Publish(topic, "", true);
-            }
-            m_toClear.push_back(std::move(topic));
-        }
+        Clear(module.Settings().name);
     }
     m_published[module.Index()].reset();
+}
+
+void StatePublisher::Clear(const std::string& module) {
+    const ModuleTopics topics(m_config.broker.prefix, module);
+    std::vector<std::string> retained{
+        topics.Status(), topics.State(),
+        ServedModuleTopic(m_config.broker.prefix, m_config.broker.clientId, module)};
+    for (int channel = zr715::kFirstChannel; channel <= zr715::kLastChannel; ++channel) {
+        retained.push_back(topics.Input(channel));
+        retained.push_back(topics.Counter(channel));
+        retained.push_back(topics.Total(channel));
+    }
+    for (std::string& topic : retained) {
+        if (m_client.Connected()) {
+            m_client.Publish(topic, "", true);
+        }
+        m_toClear.push_back(std::move(topic));
+    }
 }
 
 void StatePublisher::RequestRepublish(bool restart) {
@@ -88,6 +94,9 @@ void StatePublisher::PublishEntry(Published& entry, const std::string& bridgeSta
         PublishRetained(ModuleDiscoveryMessages(m_config, entry.module->Settings(), bridgeStatus));
     }
     m_client.Publish(entry.topics.Status(), entry.module->Online() ? kOnline : kOffline, true);
+    m_client.Publish(ServedModuleTopic(m_config.broker.prefix, m_config.broker.clientId,
+                                       entry.module->Settings().name),
+                     kServed, true);
     PublishReadings(entry, true);
 }
 

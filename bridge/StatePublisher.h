@@ -27,9 +27,12 @@ class StatePublisher : public ModuleListener {
 
     // A module joins at its index, which a removed one may have had.
     void Add(const ModuleDriver& module);
-    // The module leaves; with `clear`, its retained topics on the broker are emptied (now, or
-    // once connected again), so that nothing stale stays there.
+    // The module leaves; with `clear`, its retained topics on the broker are emptied (Clear).
     void Remove(const ModuleDriver& module, bool clear);
+    // Empties the retained topics of a module this bridge no longer serves, its entry among the
+    // served ones included (now, or once connected again), so that nothing stale stays there:
+    // one that a reload took away, or one served before the start and no longer in the file.
+    void Clear(const std::string& module);
     // Everything retained, for every module, a few modules a pass of the loop (RepublishSome), so
     // that no poll waits for it: after the broker (re)connected (`restart`: from the first module
     // again, as the broker lost what went before) and after Home Assistant's birth (merged into

@@ -10,6 +10,7 @@ constexpr std::string_view kOutputLevel = "output";
 constexpr std::string_view kCounterLevel = "counter";
 constexpr std::string_view kSetLevel = "set";
 constexpr std::string_view kResetLevel = "reset";
+constexpr std::string_view kServedLevel = "module";
 
 // Splits off the text before the next '/'; nullopt when there is no '/'.
 std::optional<std::string_view> TakeLevel(std::string_view& rest) {
@@ -50,6 +51,32 @@ std::string ModuleTopics::CounterReset(int channel) const {
 std::string BridgeStatusTopic(std::string_view prefix, std::string_view clientId) {
     return std::string(prefix) + '/' + std::string(kBridgeLevel) + '/' + std::string(clientId) +
            "/status";
+}
+
+std::string ServedModuleTopic(std::string_view prefix, std::string_view clientId,
+                              std::string_view module) {
+    return std::string(prefix) + '/' + std::string(kBridgeLevel) + '/' + std::string(clientId) +
+           '/' + std::string(kServedLevel) + '/' + std::string(module);
+}
+
+std::string ServedModulesFilter(std::string_view prefix) {
+    return ServedModuleTopic(prefix, "+", "+");
+}
+
+std::optional<ServedModule> ParseServedModuleTopic(std::string_view prefix,
+                                                   std::string_view topic) {
+    if (!topic.starts_with(prefix) || topic.substr(prefix.size(), 1) != "/") {
+        return std::nullopt;
+    }
+    std::string_view rest = topic.substr(prefix.size() + 1);
+    const std::optional<std::string_view> bridge = TakeLevel(rest);
+    const std::optional<std::string_view> clientId = TakeLevel(rest);
+    const std::optional<std::string_view> served = TakeLevel(rest);
+    if (bridge != kBridgeLevel || !clientId || clientId->empty() || served != kServedLevel ||
+        rest.empty() || rest.find('/') != std::string_view::npos) {
+        return std::nullopt;
+    }
+    return ServedModule{std::string(*clientId), std::string(rest)};
 }
 
 std::string HomeAssistantStatusTopic(std::string_view discoveryPrefix) {

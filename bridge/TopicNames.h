@@ -9,6 +9,8 @@ namespace zr715bridge {
 
 inline constexpr std::string_view kOnline = "online";
 inline constexpr std::string_view kOffline = "offline";
+// On a ServedModuleTopic.
+inline constexpr std::string_view kServed = "served";
 
 // Every topic of one module, under <prefix>/<module>/.
 class ModuleTopics {
@@ -33,6 +35,21 @@ class ModuleTopics {
 
 // <prefix>/bridge/<client id>/status
 std::string BridgeStatusTopic(std::string_view prefix, std::string_view clientId);
+// <prefix>/bridge/<client id>/module/<module>: retained while that bridge serves the module, so
+// that the bridge finds at its start which modules it served before.
+std::string ServedModuleTopic(std::string_view prefix, std::string_view clientId,
+                              std::string_view module);
+// Every bridge's ServedModuleTopic under the prefix.
+std::string ServedModulesFilter(std::string_view prefix);
+
+struct ServedModule {
+    std::string clientId;
+    std::string module;
+};
+
+// The bridge and module a ServedModuleTopic names; nullopt for any other topic.
+std::optional<ServedModule> ParseServedModuleTopic(std::string_view prefix, std::string_view topic);
+
 // <discovery prefix>/status, where Home Assistant says "online" when it (re)starts.
 std::string HomeAssistantStatusTopic(std::string_view discoveryPrefix);
 

@@ -11,6 +11,8 @@
 #include "bridge/Bridge.h"
 #include "bridge/ConfigFile.h"
 #include "bridge/Log.h"
+#include "bridge/TotalsForget.h"
+#include "bridge/TotalsStore.h"
 #include "platform/net/DescriptorLimit.h"
 
 namespace {
@@ -42,9 +44,7 @@ int main(int argc, char** argv) {
         "zr715-bridge: publishes ZR715 I/O modules on an MQTT broker and takes commands "
         "from it"};
     std::string configPath;
-    app.add_option("--config", configPath, "the configuration file (TOML)")
-        ->type_name("FILE")
-        ->required();
+    app.add_option("--config", configPath, "the configuration file (TOML)")->type_name("FILE");
     std::string stateDirectory;
     app.add_option("--state-dir", stateDirectory,
                    "where the counter totals are kept (default $STATE_DIRECTORY, else nowhere)")
@@ -53,18 +53,49 @@ int main(int argc, char** argv) {
     app.add_flag("--check", check,
                  "read the configuration and every file it names, report every fault found, and "
                  "exit without connecting to anything");
+    std::string forgotten;
+    app.add_option("--forget-totals", forgotten,
+                   "take module NAME's counter totals out of the state file and exit; while the "
+                   "bridge is stopped")
+        ->type_name("NAME");
     app.set_version_flag("--version", std::string("zr715-bridge ") + quorvel::kVersion);
     app.footer(
         "SIGHUP reads the file again for its modules. Exit status: 0 after SIGINT or SIGTERM (with "
-        "--check: the file is sound), 1 "
-        "when the loop or the metrics listener cannot be "
-        "set up, 2 for bad arguments or a bad configuration file (nothing is connected then). "
-        "See zr715-bridge(1).");
+        "--check: the file is sound; with --forget-totals: they are gone), 1 when the loop or the "
+        "metrics listener cannot be set up (with --forget-totals: the state file holds none of "
+        "that module, or cannot be read or written), 2 for bad arguments or a bad configuration "
+        "file (nothing is connected then). See zr715-bridge(1).");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         const int status = app.exit(error);
         return status == 0 ? 0 : kExitBadConfiguration;
+    }
+
+    // Needs no configuration: run by hand, the service's credential paths cannot be read.
+    if (!forgotten.empty()) {
+        if (check) {
+            std::cerr << "zr715-bridge: --forget-totals and --check go alone\n";
+            return kExitBadConfiguration;
+        }
+        const std::optional<std::filesystem::path> directory = StateDirectory(stateDirectory);
+        if (!directory) {
+            std::cerr << "zr715-bridge: --forget-totals needs --state-dir or $STATE_DIRECTORY\n";
+            return kExitBadConfiguration;
+        }
+        if (const std::optional<std::string> problem =
+                zr715bridge::ForgetTotals(*directory, forgotten)) {
+            std::cerr << "zr715-bridge: " << *problem << '\n';
+            return 1;
+        }
+        std::cout << "counter totals of module " << forgotten << " taken out of "
+                  << (*directory / zr715bridge::kTotalsFileName).string() << '\n';
+        return 0;
+    }
+    if (configPath.empty()) {
+        std::cerr << "zr715-bridge: --config FILE is required\nRun with --help for more "
+                     "information.\n";
+        return kExitBadConfiguration;
     }
 
     zr715bridge::ConfigOutcome loaded = zr715bridge::LoadConfigFile(configPath);

@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "BridgeFixture.h"
+
+#include <algorithm>
+
 #include "tests/support/BuiltPaths.h"
 
 void BridgeFixture::StartBroker(BrokerOptions options) {
@@ -18,15 +21,19 @@ std::string BridgeFixture::BrokerSection(const std::string& extra) const {
            "\"\n" + extra + "\n";
 }
 
-std::string BridgeFixture::ModuleSections() const {
+std::string BridgeFixture::ModuleSection(std::size_t n, int intervalMs) const {
     const std::string passwordFile =
         m_directory.Write("module-password", std::string(kModulePassword) + "\n").string();
+    return "[[module]]\nname = \"module-" + std::to_string(n) +
+           "\"\naddress = \"127.0.0.1\"\nport = " + std::to_string(m_modules[n - 1].Port()) +
+           "\npassword_file = \"" + passwordFile +
+           "\"\ninterval_ms = " + std::to_string(intervalMs) + "\ntimeout_ms = 300\n\n";
+}
+
+std::string BridgeFixture::ModuleSections() const {
     std::string sections;
-    for (std::size_t i = 0; i < m_modules.size(); ++i) {
-        sections += "[[module]]\nname = \"module-" + std::to_string(i + 1) +
-                    "\"\naddress = \"127.0.0.1\"\nport = " + std::to_string(m_modules[i].Port()) +
-                    "\npassword_file = \"" + passwordFile +
-                    "\"\ninterval_ms = 200\ntimeout_ms = 300\n\n";
+    for (std::size_t n = 1; n <= m_modules.size(); ++n) {
+        sections += ModuleSection(n);
     }
     return sections;
 }
@@ -45,4 +52,20 @@ std::unique_ptr<TopicWatcher> BridgeFixture::Watch(
     auto watcher = std::make_unique<TopicWatcher>(m_broker->Port(), filter, std::move(user));
     EXPECT_TRUE(watcher->WaitReady(kWait));
     return watcher;
+}
+
+std::vector<std::string> BridgeFixture::NotCleared(TopicWatcher& watcher,
+                                                   const std::vector<std::string>& topics,
+                                                   std::size_t from) {
+    const auto deadline = std::chrono::steady_clock::now() + kWait;
+    std::vector<std::string> left;
+    for (const std::string& topic : topics) {
+        const auto time = std::max(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                       deadline - std::chrono::steady_clock::now()),
+                                   std::chrono::milliseconds{0});
+        if (!watcher.WaitFor(topic, "", time, from)) {
+            left.push_back(topic);
+        }
+    }
+    return left;
 }

@@ -18,15 +18,6 @@ using namespace std::chrono_literals;
 
 class BridgeReloadTest : public BridgeFixture {
   protected:
-    // The [[module]] of started module `n` (from 1), polled every `intervalMs`.
-    std::string Section(int n, int intervalMs = 200) const {
-        const std::string passwordFile =
-            m_directory.Write("module-password", std::string(kModulePassword) + "\n").string();
-        return "[[module]]\nname = \"module-" + std::to_string(n) +
-               "\"\naddress = \"127.0.0.1\"\nport = " + std::to_string(m_modules[n - 1].Port()) +
-               "\npassword_file = \"" + passwordFile +
-               "\"\ninterval_ms = " + std::to_string(intervalMs) + "\ntimeout_ms = 300\n\n";
-    }
     // Writes the file the bridge was started with again and tells the bridge.
     void Reload(const std::string& config) {
         m_directory.Write("bridge.toml", config);
@@ -62,7 +53,8 @@ TEST_F(BridgeReloadTest, AddedStartRemovedAreClearedChangedRestartAndTheRestGoOn
         StartModule();
     }
     const std::unique_ptr<TopicWatcher> watcher = Watch("#");
-    StartBridge(BrokerSection() + kDiscoveryOn + Section(1) + Section(2) + Section(3));
+    StartBridge(BrokerSection() + kDiscoveryOn + ModuleSection(1) + ModuleSection(2) +
+                ModuleSection(3));
     for (int module : {1, 2, 3}) {
         ASSERT_TRUE(watcher->WaitFor(ModuleTopic(module, "state"), std::nullopt, kWait)) << module;
     }
@@ -76,17 +68,16 @@ TEST_F(BridgeReloadTest, AddedStartRemovedAreClearedChangedRestartAndTheRestGoOn
 
     // 1 stays as it is, 2 goes, 3 is polled more slowly, 4 comes.
     const std::size_t before = watcher->Count();
-    Reload(BrokerSection() + kDiscoveryOn + Section(1) + Section(3, 300) + Section(4));
+    Reload(BrokerSection() + kDiscoveryOn + ModuleSection(1) + ModuleSection(3, 300) +
+           ModuleSection(4));
     ASSERT_TRUE(
         m_bridge->WaitForError("reloaded: 3 modules; 1 added, 1 removed, 1 restarted", kWait));
 
     EXPECT_TRUE(watcher->WaitFor(ModuleTopic(4, "state"), std::nullopt, kWait, before));
     EXPECT_TRUE(watcher->WaitFor(ModuleEntry(4, "counter_1"), std::nullopt, kWait, before));
-    for (const std::string& topic :
-         {ModuleTopic(2, "status"), ModuleTopic(2, "state"), ModuleTopic(2, "input/1"),
-          ModuleTopic(2, "counter/8"), ModuleEntry(2, "counter_1")}) {
-        EXPECT_TRUE(watcher->WaitFor(topic, "", kWait, before)) << topic;
-    }
+    std::vector<std::string> cleared = RetainedTopics(2);
+    cleared.push_back(ModuleEntry(2, "counter_1"));
+    EXPECT_EQ(NotCleared(*watcher, cleared, before), std::vector<std::string>{});
     EXPECT_TRUE(m_modules[1].Sim().WaitForOpenConnectionCount(0, kWait));
     // The changed module was left and connected again; the unchanged one kept its connection.
     EXPECT_TRUE(m_modules[2].Sim().WaitForOpenConnectionCount(1, kWait));
@@ -121,7 +112,7 @@ TEST_F(BridgeReloadTest, ServeAddressesMoveBetweenModulesAndABusyOneIsTriedAgain
         const auto serve = [](std::uint16_t port) {
             return "serve = \"127.0.0.1:" + std::to_string(port) + "\"\n\n";
         };
-        return BrokerSection() + Section(1) + serve(one) + Section(2) + serve(two);
+        return BrokerSection() + ModuleSection(1) + serve(one) + ModuleSection(2) + serve(two);
     };
     const std::uint16_t second = FreeLoopbackPort();
     StartBridge(config(first, second));
@@ -149,14 +140,14 @@ TEST_F(BridgeReloadTest, ReloadStormCostsAReloadASecond) {
     StartModule();
     StartModule();
     const std::unique_ptr<TopicWatcher> watcher = Watch();
-    StartBridge(BrokerSection() + Section(1));
+    StartBridge(BrokerSection() + ModuleSection(1));
     ASSERT_TRUE(watcher->WaitFor(ModuleTopic(1, "state"), std::nullopt, kWait));
     const auto stormBegan = std::chrono::steady_clock::now();
     for (int signal = 0; signal < 50; ++signal) {
         m_bridge->Signal(SIGHUP);
         std::this_thread::sleep_for(10ms);
     }
-    Reload(BrokerSection() + Section(1) + Section(2));
+    Reload(BrokerSection() + ModuleSection(1) + ModuleSection(2));
     ASSERT_TRUE(watcher->WaitFor(ModuleTopic(2, "state"), std::nullopt, kWait));
     const auto stormSeconds = std::chrono::duration_cast<std::chrono::seconds>(
         std::chrono::steady_clock::now() - stormBegan);
@@ -175,7 +166,7 @@ TEST_F(BridgeReloadTest, FileWithAFaultKeepsTheRunningConfiguration) {
     StartBroker();
     StartModule();
     const std::unique_ptr<TopicWatcher> watcher = Watch();
-    const std::string good = BrokerSection() + Section(1);
+    const std::string good = BrokerSection() + ModuleSection(1);
     StartBridge(good);
     ASSERT_TRUE(watcher->WaitFor(ModuleTopic(1, "state"), std::nullopt, kWait));
 

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Counter totals through the real bridge, between a real broker and a simulated module: over a
 // module restart, a clear through the bridge, a clean restart of the bridge from its state file,
-// kills of the bridge in the middle of writing that file, lines nobody asked for, a reload that
-// takes a module away and brings it back, and a state folder with a FIFO or a link planted in it.
+// kills of the bridge in the middle of writing that file, lines nobody asked for, a reload or a
+// run of the bridge that leaves a module out before it comes back, a module's totals forgotten,
+// and a state folder with a FIFO or a link planted in it.
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -362,6 +363,93 @@ TEST_F(BridgeTotalsTest, ModuleTakenAwayByAReloadAndBroughtBackContinuesItsTotal
         << "the total did not go on from 134";
     ASSERT_EQ(StopBridge().exitCode, 0);
     EXPECT_EQ(SavedTotal(StateFile(), "module-2"), 141u);
+}
+
+// A module left out of the file for one run of the bridge (its totals written meanwhile for the
+// module still there) and put back: its total goes on from where it was, never lower.
+TEST_F(BridgeTotalsTest, ModuleLeftOutForARunAndPutBackContinuesItsTotal) {
+    StartModule();
+    const std::uint16_t secondPort = m_modules[1].Port();
+    const std::string config = BrokerSection() + "[bridge]\nstate_interval_s = 1\n\n";
+    const std::string both = Section("module-1", m_modulePort) + Section("module-2", secondPort);
+    StartBridge(config + both, StateArguments());
+    m_modules[1].Sim().SetCounter(kChannel, 134);
+    ASSERT_TRUE(m_watcher->WaitFor(ModuleTopic(2, "total/3"), "134", kWait));
+    ASSERT_EQ(StopBridge().exitCode, 0);
+
+    StartBridge(config + Section("module-1", m_modulePort), StateArguments());
+    Pulse(2);
+    ASSERT_TRUE(WaitUntil([&] { return SavedTotal(StateFile()) == 2u; }, kWait))
+        << "no write for the module still there";
+    const ProcessOutcome alone = StopBridge();
+    ASSERT_EQ(alone.exitCode, 0);
+    EXPECT_NE(alone.err.find("those of 1 modules not served now are kept"), std::string::npos)
+        << alone.err;
+    EXPECT_EQ(SavedTotal(StateFile(), "module-2"), 134u) << "the module left out left the file";
+
+    m_modules[1].Sim().SetCounter(kChannel, 140);
+    const std::size_t before = m_watcher->Count();
+    StartBridge(config + both, StateArguments());
+    ASSERT_TRUE(m_watcher->WaitFor(ModuleTopic(2, "total/3"), "140", kWait, before))
+        << "the total did not go on from 134";
+    ASSERT_EQ(StopBridge().exitCode, 0);
+    const std::vector<ReceivedMessage> messages = m_watcher->Messages();
+    for (std::size_t i = before; i < messages.size(); ++i) {
+        if (messages[i].topic == ModuleTopic(2, "total/3") && !messages[i].payload.empty()) {
+            EXPECT_GE(std::stoull(messages[i].payload), 134u);
+        }
+    }
+    EXPECT_EQ(SavedTotal(StateFile(), "module-2"), 140u);
+}
+
+// --forget-totals takes one module's totals out of the stopped bridge's state file, which keeps
+// its owner (root runs it on the service's file); a module of that name then starts afresh.
+TEST_F(BridgeTotalsTest, ForgottenModuleStartsAfreshAndTheOthersKeepTheirTotals) {
+    StartModule();
+    const std::uint16_t secondPort = m_modules[1].Port();
+    const std::string both = BrokerSection() + "[bridge]\nstate_interval_s = 1\n\n" +
+                             Section("module-1", m_modulePort) + Section("module-2", secondPort);
+    StartBridge(both, StateArguments());
+    Pulse(2);
+    m_modules[1].Sim().SetCounter(kChannel, 134);
+    ASSERT_TRUE(TotalPublished(2));
+    ASSERT_TRUE(m_watcher->WaitFor(ModuleTopic(2, "total/3"), "134", kWait));
+    ASSERT_EQ(StopBridge().exitCode, 0);
+    // Someone other than whoever forgets, as the service's dynamic user is to root.
+    constexpr uid_t kServiceUser = 4711;
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown(StateFile().c_str(), kServiceUser, kServiceUser), 0);
+    }
+
+    const auto forget = [this](const char* module) {
+        return RunProcess(
+            {built::kZr715BridgePath, "--forget-totals", module, "--state-dir", State().string()});
+    };
+    const ProcessOutcome forgotten = forget("module-2");
+    EXPECT_EQ(forgotten.exitCode, 0) << forgotten.err;
+    EXPECT_FALSE(SavedTotal(StateFile(), "module-2"));
+    EXPECT_EQ(SavedTotal(StateFile(), "module-1"), 2u);
+    struct stat status {};
+    ASSERT_EQ(stat(StateFile().c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    if (root) {
+        EXPECT_EQ(status.st_uid, kServiceUser);
+        EXPECT_EQ(status.st_gid, kServiceUser);
+    }
+    const std::string before = FileText(StateFile());
+    const ProcessOutcome again = forget("module-2");
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_NE(again.err.find("no counter totals of module module-2"), std::string::npos)
+        << again.err;
+    EXPECT_EQ(FileText(StateFile()), before);
+
+    // Below 134 the total would have gone on from it, to 141.
+    m_modules[1].Sim().SetCounter(kChannel, 7);
+    const std::size_t restarted = m_watcher->Count();
+    StartBridge(both, StateArguments());
+    EXPECT_TRUE(m_watcher->WaitFor(ModuleTopic(2, "total/3"), "7", kWait, restarted));
+    EXPECT_TRUE(m_watcher->WaitFor(ModuleTopic(1, "total/3"), "2", kWait, restarted));
 }
 
 // Something planted in the state folder where the bridge writes or reads: it must neither wait

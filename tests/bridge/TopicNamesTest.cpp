@@ -45,4 +45,35 @@ TEST(TopicNamesTest, ValueTopicsAreUnderTheModule) {
     EXPECT_EQ(topics.Input(8), "plant/a/press-3/input/8");
 }
 
+// What the bridge reads at its start to find the modules it served: only a served-module entry
+// under the prefix, in its exact shape, names a bridge and a module.
+TEST(TopicNamesTest, ServedModuleTopicsAreRecognisedOnlyInTheirExactShape) {
+    const struct {
+        const char* topic;
+        const char* clientId;  // nullptr: not such an entry
+        const char* module;
+    } kCases[] = {
+        {"plant/a/bridge/bridge-1/module/press-3", "bridge-1", "press-3"},
+        {"plant/a/bridge/+/module/+", "+", "+"},
+        {"plant/a/bridge/bridge-1/module/press-3/x", nullptr, ""},
+        {"plant/a/bridge/bridge-1/module/", nullptr, ""},
+        {"plant/a/bridge//module/press-3", nullptr, ""},
+        {"plant/a/bridge/bridge-1/status", nullptr, ""},
+        {"plant/a/press-3/bridge/bridge-1/module/x", nullptr, ""},
+        {"plant/ab/bridge/bridge-1/module/press-3", nullptr, ""},
+        {"plant/bridge/bridge-1/module/press-3", nullptr, ""},
+    };
+    EXPECT_EQ(zr715bridge::ServedModuleTopic("plant/a", "bridge-1", "press-3"), kCases[0].topic);
+    EXPECT_EQ(zr715bridge::ServedModulesFilter("plant/a"), kCases[1].topic);
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.topic);
+        const auto parsed = zr715bridge::ParseServedModuleTopic("plant/a", c.topic);
+        ASSERT_EQ(parsed.has_value(), c.clientId != nullptr);
+        if (parsed) {
+            EXPECT_EQ(parsed->clientId, c.clientId);
+            EXPECT_EQ(parsed->module, c.module);
+        }
+    }
+}
+
 }  // namespace

@@ -268,10 +268,27 @@ TEST_F(InstallTest, BridgeExampleConfigurationAndUnitWorkFromWhereTheyLand) {
 
     const fs::path unit = Installed("lib/systemd/system/zr715-bridge.service");
     const std::string unitText = FileText(unit);
-    EXPECT_NE(unitText.find("\nExecStart=" + program.string() + " --config " +
-                            Installed("etc/zr715-bridge/zr715-bridge.toml").string() + "\n"),
-              std::string::npos)
-        << unitText;
+    const std::string config = Installed("etc/zr715-bridge/zr715-bridge.toml").string();
+    // Start and reload check the very file the bridge reads, with the installed program; the
+    // reload's check comes before the signal, so that a faulty file never reaches the bridge.
+    const struct {
+        const char* key;
+        std::string arguments;
+    } kCommands[] = {
+        {"ExecStartPre", " --check --config " + config},
+        {"ExecStart", " --config " + config},
+        {"ExecReload", " --check --config " + config},
+    };
+    for (const auto& c : kCommands) {
+        EXPECT_NE(
+            unitText.find(std::string("\n") + c.key + "=" + program.string() + c.arguments + "\n"),
+            std::string::npos)
+            << c.key << "\n"
+            << unitText;
+    }
+    const std::size_t signal = unitText.find("\nExecReload=/bin/kill -HUP $MAINPID\n");
+    EXPECT_NE(signal, std::string::npos) << unitText;
+    EXPECT_LT(unitText.find("\nExecReload=" + program.string()), signal) << unitText;
     EXPECT_TRUE(SystemdAccepts(unit));
     // Hardened as far as the bridge still works (tests/bridge checks its system calls against
     // the unit's filter): systemd's exposure score at most this.
