@@ -269,13 +269,12 @@ TEST_F(InstallTest, BridgeExampleConfigurationAndUnitWorkFromWhereTheyLand) {
     const fs::path unit = Installed("lib/systemd/system/zr715-bridge.service");
     const std::string unitText = FileText(unit);
     const std::string config = Installed("etc/zr715-bridge/zr715-bridge.toml").string();
-    // Start and reload check the very file the bridge reads, with the installed program; the
-    // reload's check comes before the signal, so that a faulty file never reaches the bridge.
+    // The reload checks the very file the bridge reads, with the installed program, before the
+    // signal, so that a faulty file never reaches the bridge.
     const struct {
         const char* key;
         std::string arguments;
     } kCommands[] = {
-        {"ExecStartPre", " --check --config " + config},
         {"ExecStart", " --config " + config},
         {"ExecReload", " --check --config " + config},
     };
@@ -288,6 +287,9 @@ TEST_F(InstallTest, BridgeExampleConfigurationAndUnitWorkFromWhereTheyLand) {
     }
     const std::size_t signal = unitText.find("\nExecReload=/bin/kill -HUP $MAINPID\n");
     EXPECT_NE(signal, std::string::npos) << unitText;
+    // A start that the check refused would be restarted for ever: the bridge's own exit 2 is not.
+    EXPECT_EQ(unitText.find("\nExecStartPre="), std::string::npos) << unitText;
+    EXPECT_NE(unitText.find("\nRestartPreventExitStatus=2\n"), std::string::npos) << unitText;
     EXPECT_LT(unitText.find("\nExecReload=" + program.string()), signal) << unitText;
     EXPECT_TRUE(SystemdAccepts(unit));
     // Hardened as far as the bridge still works (tests/bridge checks its system calls against
