@@ -40,6 +40,8 @@ void Take(Column& column, const SampleSeries::Record& record) {
 
 }  // namespace
 
+// Walks the readings in range once, moving to the next column at its first millisecond: no
+// division per reading.
 void ReduceToColumns(const SampleSeries& series, Time from, Time to, std::span<Column> columns) {
     std::fill(columns.begin(), columns.end(), Column{});
     const std::int64_t start = SampleSeries::ToMs(from);
@@ -48,13 +50,23 @@ void ReduceToColumns(const SampleSeries& series, Time from, Time to, std::span<C
     if (span <= 0 || width == 0) {
         return;
     }
-    for (std::size_t i = series.FirstAtOrAfter(start); i < series.Size(); ++i) {
-        const SampleSeries::Record& record = series.RecordAt(i);
-        const std::int64_t offset = record.ms - start;
-        if (offset >= span) {
-            break;
+    // Column c holds the offsets o with c <= o * width / span < c + 1.
+    const auto columnStart = [&](std::int64_t c) { return start + (c * span + width - 1) / width; };
+    std::int64_t column = 0;
+    std::int64_t nextStart = columnStart(1);
+    const std::int64_t end = start + span;
+    for (const std::span<const SampleSeries::Record> run :
+         series.RecordsFrom(series.FirstAtOrAfter(start))) {
+        for (const SampleSeries::Record& record : run) {
+            if (record.ms >= end) {
+                return;
+            }
+            while (record.ms >= nextStart) {
+                ++column;
+                nextStart = columnStart(column + 1);
+            }
+            Take(columns[static_cast<std::size_t>(column)], record);
         }
-        Take(columns[static_cast<std::size_t>(offset * width / span)], record);
     }
 }
 

@@ -36,6 +36,18 @@ Sample SampleSeries::At(std::size_t index) const {
     return sample;
 }
 
+std::array<std::span<const SampleSeries::Record>, 2> SampleSeries::RecordsFrom(
+    std::size_t first) const {
+    if (first >= m_count) {
+        return {};
+    }
+    const std::size_t start = (m_head + first) % m_records.size();
+    const std::size_t count = m_count - first;
+    const std::size_t before = std::min(count, m_records.size() - start);
+    return {std::span<const Record>(m_records.data() + start, before),
+            std::span<const Record>(m_records.data(), count - before)};
+}
+
 std::size_t SampleSeries::FirstAtOrAfter(std::int64_t ms) const {
     std::size_t low = 0;
     std::size_t high = m_count;

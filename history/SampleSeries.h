@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,8 @@ class SampleSeries {
         return m_records[(m_head + index) % m_records.size()];
     }
     Sample At(std::size_t index) const;
+    // The records from `first` to the end, as they lie in the ring: at most two runs.
+    std::array<std::span<const Record>, 2> RecordsFrom(std::size_t first) const;
     // The index of the first record at or after `ms` (Size() when none).
     std::size_t FirstAtOrAfter(std::int64_t ms) const;
     // Bytes the series holds allocated.

@@ -6,8 +6,10 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "history/ChannelHistory.h"
+#include "history/ColumnReduction.h"
 #include "history/CounterText.h"
 #include "history/PanelHistory.h"
 #include "tests/history/HistoryTestTimes.h"
@@ -121,6 +123,12 @@ TEST(ChannelHistoryTest, DropsTheOldestByAgeAndByCount) {
     ASSERT_EQ(channels.Series(2).Size(), 5u);
     for (std::size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(channels.Series(2).At(i).number, static_cast<long long>(15 + i)) << i;
+    }
+    // The reduction walks the wrapped ring in order too: one reading per millisecond column.
+    std::vector<history::Column> columns(5);
+    history::ReduceToColumns(channels.Series(2), At(10'016), At(10'021), columns);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        EXPECT_EQ(columns[i].max, static_cast<long long>(15 + i)) << i;
     }
 }
 

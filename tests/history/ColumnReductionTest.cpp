@@ -101,6 +101,24 @@ TEST_F(ColumnReductionTest, ColumnsNarrowerAndWiderThanTheReadings) {
     EXPECT_TRUE(one[0].counterGap);
 }
 
+// Column edges that fall between milliseconds: a reading belongs to the column its time is in.
+TEST(ColumnEdgeTest, AReadingFallsInTheColumnItsTimeIsIn) {
+    struct Case {
+        long long ms;
+        std::size_t column;
+    };
+    const Case kCases[] = {{0, 0}, {3333, 0}, {3334, 1}, {6666, 1}, {6667, 2}, {9999, 2}};
+    for (const Case& c : kCases) {
+        history::ChannelHistory channels;
+        channels.Add(1, Reading(c.ms, InputState::On, CounterState::Number, 1));
+        std::vector<Column> columns(3);
+        history::ReduceToColumns(channels.Series(1), At(0), At(10'000), columns);
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            EXPECT_EQ(columns[i].hasCounter, i == c.column) << c.ms << " in " << i;
+        }
+    }
+}
+
 TEST_F(ColumnReductionTest, AnEmptyOrBackwardRangeGivesEmptyColumns) {
     for (const std::vector<Column>& columns : {Reduce(5000, 5000, 3), Reduce(9000, 1000, 3)}) {
         for (const Column& c : columns) {
