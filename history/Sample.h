@@ -23,8 +23,8 @@ struct Sample {
     InputState input = InputState::NotRead;
     CounterState counter = CounterState::NotRead;
     std::int64_t number = 0;  // when counter is Number
-    std::string text;         // when counter is Text: as it came (empty once dropped, see
-                              // ChannelHistory)
+    std::string text;         // when counter is Text: as it came; empty once more texts than
+                              // the limit have come since (see HistoryLimits)
 };
 
 }  // namespace history
