@@ -135,7 +135,7 @@ void Conversation::Reset() {
     m_neverFellSilent = false;
     m_reply.reset();
     m_strayLines = 0;
-    m_dropped.Enable(m_dropped.Enabled());
+    m_dropped.Clear();
 }
 
 std::optional<DroppedLine> Conversation::TakeDroppedLine(bool beforeReplyOnly) {

@@ -10,8 +10,7 @@ namespace zr715 {
 
 void DroppedLines::Enable(bool enabled) {
     m_enabled = enabled;
-    Forget();
-    m_lines.clear();
+    Clear();
 }
 
 void DroppedLines::Take(std::string_view bytes, DropReason reasonIfNew, bool afterReply) {
@@ -44,6 +43,11 @@ void DroppedLines::RestIsLate() {
 void DroppedLines::Forget() {
     m_inLine = false;
     m_text.clear();
+}
+
+void DroppedLines::Clear() {
+    Forget();
+    m_lines.clear();
 }
 
 }  // namespace zr715

@@ -31,6 +31,8 @@ class DroppedLines {
     void RestIsLate();
     // The line under way will not be ended: it is no longer a dropped line.
     void Forget();
+    // Forgets the line under way and every line not yet taken: a new connection.
+    void Clear();
 
     bool Empty() const { return m_lines.empty(); }
     DroppedLine& Front() { return m_lines.front(); }
