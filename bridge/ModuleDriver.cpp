@@ -9,7 +9,7 @@
 #include "link/ChannelWords.h"
 #include "link/ModuleAddress.h"
 #include "link/ReplyReading.h"
-#include "link/TerminalText.h"
+#include "text/TerminalText.h"
 
 namespace zr715bridge {
 namespace {

@@ -2,7 +2,7 @@
 #include "bridge/Payloads.h"
 
 #include "link/ReadingJson.h"
-#include "link/Timestamp.h"
+#include "text/Timestamp.h"
 
 namespace zr715bridge {
 namespace {

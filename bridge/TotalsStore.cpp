@@ -10,7 +10,7 @@
 #include "bridge/Log.h"
 #include "bridge/SmallFile.h"
 #include "bridge/TotalsFormat.h"
-#include "link/Timestamp.h"
+#include "text/Timestamp.h"
 
 namespace zr715bridge {
 namespace {

@@ -15,8 +15,8 @@
 #include "ctl/WatchLoop.h"
 #include "link/ChannelReading.h"
 #include "link/ReplyReading.h"
-#include "link/TerminalText.h"
-#include "link/Timestamp.h"
+#include "text/TerminalText.h"
+#include "text/Timestamp.h"
 
 namespace zr715ctl {
 namespace {

@@ -2,7 +2,7 @@
 #include "ctl/LoginFailure.h"
 
 #include "ctl/ExitCode.h"
-#include "link/TerminalText.h"
+#include "text/TerminalText.h"
 
 namespace zr715ctl {
 

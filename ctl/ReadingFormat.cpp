@@ -5,16 +5,17 @@
 #include <iomanip>
 #include <sstream>
 
-#include "ctl/CsvField.h"
 #include "link/ChannelWords.h"
 #include "link/ProtocolConstants.h"
 #include "link/ReadingJson.h"
-#include "link/TerminalText.h"
+#include "text/CsvField.h"
+#include "text/TerminalText.h"
 
 namespace zr715ctl {
 namespace {
 
 using zr715::ChannelReading;
+using zr715::CsvField;
 using zr715::Json;
 
 constexpr std::string_view kUnknownInTable = "-";

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "link/TerminalText.h"
+#include "text/TerminalText.h"
 
 namespace zr715ctl {
 namespace {

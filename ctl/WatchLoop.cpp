@@ -17,7 +17,7 @@
 #include "ctl/VerboseTrace.h"
 #include "link/ChannelReading.h"
 #include "link/RetrySchedule.h"
-#include "link/Timestamp.h"
+#include "text/Timestamp.h"
 
 namespace zr715ctl {
 namespace {

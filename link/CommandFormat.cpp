@@ -5,6 +5,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "link/ProtocolConstants.h"
+
 namespace zr715 {
 namespace {
 
@@ -41,6 +43,22 @@ std::string FormatCommand(Command command, int channel) {
     line.append(digits.data(), written);
     line.append(format.substr(field + kChannelField.size()));
     return line;
+}
+
+// Forty lines in all: comparing with each is simpler than parsing, and as strict.
+std::optional<int> CommandChannel(std::string_view line) {
+    if (!line.empty() && line.back() == kLineEnd) {
+        line.remove_suffix(1);
+    }
+    for (std::size_t command = 0; command < kCommandFormats.size(); ++command) {
+        for (int channel = kFirstChannel; channel <= kLastChannel; ++channel) {
+            const std::string formatted = FormatCommand(static_cast<Command>(command), channel);
+            if (std::string_view(formatted).substr(0, formatted.size() - 1) == line) {
+                return channel;
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace zr715

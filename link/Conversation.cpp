@@ -53,6 +53,7 @@ void Conversation::Received(std::string_view bytes, TimePoint now) {
 }
 
 void Conversation::Ended() {
+    m_dropped.Forget();
     if (m_phase == Phase::Sending || m_phase == Phase::AwaitingReply) {
         Finish(Reply{Reply::Status::Missing, m_framer.Text()});
     }
@@ -92,6 +93,9 @@ void Conversation::Tick(TimePoint now) {
                 // A greeting left unended through a whole limit of silence is a prompt: the module
                 // waits for our line, and answers it on a line of its own.
                 m_inOldLine = m_inOldLine && m_owed;
+                if (!m_inOldLine) {
+                    m_dropped.Forget();
+                }
                 m_phase = Phase::Idle;
             } else {
                 Ended();
@@ -131,6 +135,16 @@ void Conversation::Reset() {
     m_neverFellSilent = false;
     m_reply.reset();
     m_strayLines = 0;
+    m_dropped.Clear();
+}
+
+std::optional<DroppedLine> Conversation::TakeDroppedLine(bool beforeReplyOnly) {
+    if (m_dropped.Empty() || (beforeReplyOnly && m_dropped.Front().afterReply)) {
+        return std::nullopt;
+    }
+    DroppedLine line = std::move(m_dropped.Front());
+    m_dropped.PopFront();
+    return line;
 }
 
 // Drops the rest of a line under way before the question went out, up to and including its LF;
@@ -140,6 +154,8 @@ std::string_view Conversation::SkipOldLine(std::string_view bytes) {
         return bytes;
     }
     const std::size_t lineEnd = bytes.find(kLineEnd);
+    m_dropped.Take(bytes.substr(0, lineEnd == std::string_view::npos ? bytes.size() : lineEnd + 1),
+                   DropReason::Late, false);
     if (lineEnd == std::string_view::npos) {
         return {};
     }
@@ -159,6 +175,8 @@ void Conversation::Take(std::string_view bytes) {
 }
 
 void Conversation::Drop(std::string_view bytes) {
+    m_dropped.Take(bytes, m_phase == Phase::Quiet ? DropReason::Late : DropReason::Unasked,
+                   m_reply.has_value());
     m_strayLines += static_cast<std::uint64_t>(std::count(bytes.begin(), bytes.end(), kLineEnd));
     if (!bytes.empty()) {
         m_inOldLine = bytes.back() != kLineEnd;
@@ -169,6 +187,9 @@ void Conversation::Drop(std::string_view bytes) {
 // part line stays unfit to answer anything until its LF. A greeting that never began is owed
 // nothing, so the password goes out at once.
 void Conversation::EndWithoutLine() {
+    if (m_framer.Started()) {
+        m_dropped.RestIsLate();
+    }
     m_inOldLine = m_inOldLine || m_framer.Started();
     const TimePoint limitEnded = m_deadline;
     Finish(Reply{Reply::Status::Missing, m_framer.Text()});

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "link/DroppedLines.h"
 #include "link/ProtocolConstants.h"
 #include "link/Reply.h"
 #include "link/ReplyFramer.h"
@@ -94,6 +95,12 @@ class Conversation {
     // Back to the start, for a new connection.
     void Reset();
 
+    // Keep the lines dropped, whole, for TakeDroppedLine (off at first: nothing is kept).
+    void KeepDroppedLines(bool keep) { m_dropped.Enable(keep); }
+    // The oldest dropped line not yet taken; with `beforeReplyOnly`, only one that ended before
+    // the reply now waiting to be taken.
+    std::optional<DroppedLine> TakeDroppedLine(bool beforeReplyOnly);
+
   private:
     std::string_view SkipOldLine(std::string_view bytes);
     void Take(std::string_view bytes);
@@ -116,6 +123,7 @@ class Conversation {
     bool m_neverFellSilent = false;
     std::optional<Reply> m_reply;
     std::uint64_t m_strayLines = 0;
+    DroppedLines m_dropped;
 };
 
 }  // namespace zr715

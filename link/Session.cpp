@@ -88,6 +88,7 @@ void Session::Received(std::string_view bytes, TimePoint now) {
     if (WantsBytes()) {
         m_conversation.Received(bytes, now);
         Advance(now);
+        TraceDroppedLines(false);
     }
 }
 
@@ -202,10 +203,12 @@ void Session::TakeReply(Reply reply, TimePoint now) {
         reply.status = Reply::Status::Unfit;
         m_conversation.Distrust(now);
     }
+    TraceDroppedLines(true);
     Trace(reply.status == Reply::Status::Arrived   ? TraceKind::Received
           : reply.status == Reply::Status::Missing ? TraceKind::Missing
                                                    : TraceKind::Unfit,
           reply.text);
+    TraceDroppedLines(false);
     // A raw line passed on for someone else may rightly go unanswered, and an answer to it says
     // nothing of how the module answers ours: it leaves the count as it was.
     if (exchange.expect != Expect::AnyLine) {
@@ -242,6 +245,20 @@ void Session::EndEveryOperation() {
 void Session::Trace(TraceKind kind, std::string_view line) const {
     if (m_trace) {
         m_trace(kind, line);
+    }
+}
+
+void Session::SetDropTrace(DropTraceFunction trace) {
+    m_dropTrace = std::move(trace);
+    m_conversation.KeepDroppedLines(m_dropTrace != nullptr);
+}
+
+// In the order they came, each before or after the reply they came before or after.
+void Session::TraceDroppedLines(bool beforeReplyOnly) {
+    while (std::optional<DroppedLine> line = m_conversation.TakeDroppedLine(beforeReplyOnly)) {
+        if (m_dropTrace) {
+            m_dropTrace(line->reason, line->text);
+        }
     }
 }
 

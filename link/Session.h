@@ -46,6 +46,9 @@ class Session {
     // and each exchange's outcome with what came of its line.
     enum class TraceKind { Sent, SentSecret, Received, Missing, Unfit };
     using TraceFunction = std::function<void(TraceKind, std::string_view line)>;
+    // What a drop trace is told: each whole line from the module that was dropped because it
+    // answered nothing (late, or unasked for), where it fell among the lines the trace is told.
+    using DropTraceFunction = std::function<void(DropReason, std::string_view line)>;
 
     explicit Session(SessionSettings settings = {});
 
@@ -67,6 +70,7 @@ class Session {
     std::optional<SessionEvent> TakeEvent();
     bool HasEvents() const { return !m_events.empty(); }
     void SetTrace(TraceFunction trace) { m_trace = std::move(trace); }
+    void SetDropTrace(DropTraceFunction trace);
 
     Phase CurrentPhase() const { return m_phase; }
     bool Closed() const { return m_phase == Phase::Closed; }
@@ -111,6 +115,7 @@ class Session {
     void EndEveryOperation();
     void Close();
     void Trace(TraceKind kind, std::string_view line) const;
+    void TraceDroppedLines(bool beforeReplyOnly);
 
     SessionSettings m_settings;
     Conversation m_conversation;
@@ -127,6 +132,7 @@ class Session {
     std::size_t m_goodbyeSent = 0;
     std::deque<SessionEvent> m_events;
     TraceFunction m_trace;
+    DropTraceFunction m_dropTrace;
 };
 
 }  // namespace zr715

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "panel/CIoPanelDlg.h"
 
+#include <chrono>
+#include <string_view>
+
 #include "link/ProtocolConstants.h"
 #include "panel/CommandRouting.h"
 #include "panel/PanelTexts.h"
@@ -17,6 +20,12 @@ CIoPanelDlg::CIoPanelDlg()
       m_watcher(platform::MakeEventLoopWatcher()),
       m_link(m_session, *m_watcher, [this] { OnLinkChanged(); }) {
     LoadRememberedModule(m_strAddress, m_nPort);
+    m_session.SetTrace([this](zr715::Session::TraceKind kind, std::string_view line) {
+        m_history.AddTrace(kind, line, std::chrono::system_clock::now());
+    });
+    m_session.SetDropTrace([this](zr715::DropReason reason, std::string_view line) {
+        m_history.AddDropped(reason, line, std::chrono::system_clock::now());
+    });
 }
 
 CIoPanelDlg::~CIoPanelDlg() = default;

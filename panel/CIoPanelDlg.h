@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "history/PanelHistory.h"
 #include "link/EventLoopDriver.h"
 #include "link/ProtocolConstants.h"
 #include "link/Session.h"
@@ -62,6 +63,8 @@ class CIoPanelDlg : public platform::DialogWindow {
     zr715::EventLoopDriver m_link;
     bool m_bOnline = false;
     bool m_bPolling = false;
+    // Every reading and every line of the traffic, for the windows beyond this one.
+    history::PanelHistory m_history;
 
     // A command is running or waiting its turn.
     bool CommandsPending() const { return m_running.has_value() || !m_waiting.empty(); }

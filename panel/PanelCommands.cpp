@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include <chrono>
 #include <variant>
 
 #include "link/ChannelWords.h"
@@ -138,6 +139,7 @@ void CIoPanelDlg::StartConnect(const PanelCommand& command) {
         LeaveModule();
     }
     ShowBusy(true);
+    m_history.AddConnect();
     m_link.Connect(command.address, static_cast<std::uint16_t>(command.port & 0xFFFFu));
 }
 
@@ -195,6 +197,7 @@ void CIoPanelDlg::OnOperationEnded(const zr715::Operation& operation) {
     if (operation.Kind() == zr715::OperationKind::ClearCounter) {
         if (IsChannel(operation.Channel())) {
             m_strCounter[operation.Channel() - 1] = std::string(zr715::kClearedCounterText);
+            m_history.AddClearedCounter(operation.Channel(), std::chrono::system_clock::now());
         }
         RefreshDisplay();
     }
@@ -208,6 +211,8 @@ void CIoPanelDlg::ShowChannel(const zr715::ChannelAnswered& channel) {
     if (!m_running) {
         return;
     }
+    m_history.AddChannel(channel.channel, std::chrono::system_clock::now(), channel.input,
+                         channel.counter);
     const int n = channel.channel;
     if (IsChannel(n)) {
         m_strInput[n - 1] = !channel.input.Arrived()                      ? ""

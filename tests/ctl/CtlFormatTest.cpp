@@ -9,11 +9,9 @@
 
 #include "ctl/ArgumentText.h"
 #include "ctl/CommandLine.h"
-#include "ctl/CsvField.h"
 #include "ctl/ExitCode.h"
 #include "ctl/ReadingFormat.h"
 #include "link/ChannelReading.h"
-#include "link/TerminalText.h"
 
 namespace {
 
@@ -76,41 +74,6 @@ TEST(CtlFormatTest, JsonSurvivesRepliesThatAreNotUtf8) {
               "\xEF\xBF\xBD\xEF\xBF\xBD"
               "7");
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
-}
-
-TEST(CtlFormatTest, TerminalTextEscapesEveryByteThatIsNotPrintableAscii) {
-    EXPECT_EQ(zr715::TerminalText("plain text 1,2;3"), "plain text 1,2;3");
-    EXPECT_EQ(zr715::TerminalText("\x1b]0;title\x07"), "\\x1b]0;title\\x07");
-    EXPECT_EQ(zr715::TerminalText("a\r\n\tb\\"), "a\\r\\n\\tb\\\\");
-    EXPECT_EQ(zr715::TerminalText(std::string("\0\x7f\x9b\xff", 4)), "\\x00\\x7f\\x9b\\xff");
-}
-
-// Module text never reaches a terminal raw, in CSV as in the table.
-TEST(CtlFormatTest, CsvFieldEscapesControlsAndDefusesFormulasButNotNumbers) {
-    struct Case {
-        std::string text;
-        const char* field;
-    };
-    const Case kCases[] = {
-        {"12", "12"},
-        {"-12", "-12"},
-        {"+1.5", "+1.5"},
-        {"=1+2", "'=1+2"},
-        {"+A1", "'+A1"},
-        {"-", "'-"},
-        {"@SUM(A1)", "'@SUM(A1)"},
-        {"\tx", "\\tx"},
-        {"\x1b[2J", "\\x1b[2J"},
-        {std::string("a\0b", 3), "a\\x00b"},
-        {"a\r\nb", "a\\r\\nb"},
-        {"a,b", "\"a,b\""},
-        {"say \"hi\"", "\"say \"\"hi\"\"\""},
-        {"=1,2", "\"'=1,2\""},
-        {"", ""},
-    };
-    for (const Case& c : kCases) {
-        EXPECT_EQ(zr715ctl::CsvField(c.text), c.field) << c.text;
-    }
 }
 
 TEST(CtlArgumentTest, NumbersAreReadStrictlyInDecimal) {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
+#include <optional>
 #include <span>
 #include <string>
 #include <thread>
@@ -121,6 +123,23 @@ TEST(CommandFormat, FormatsEveryCommandLine) {
         for (const CommandCase& c : cases) {
             EXPECT_EQ(zr715::FormatCommand(c.command, c.channel), c.line);
         }
+    }
+}
+
+// The channel a line is about, for the traffic's filter: every command line of a channel 1 to 8
+// gives its channel back, and nothing else gives one.
+TEST(CommandFormat, CommandChannelReadsBackEveryCommandLine) {
+    for (const CommandCase& c : kCommandLines) {
+        EXPECT_EQ(zr715::CommandChannel(c.line), c.channel) << c.line;
+        EXPECT_EQ(
+            zr715::CommandChannel(std::string_view(c.line).substr(0, std::strlen(c.line) - 1)),
+            c.channel)
+            << c.line;
+    }
+    for (const char* line :
+         {"get_input0", "get_input9", "get_input01", "get_input+1", "get_input", "get_input1 ",
+          "set_output1=2", "set_icnt1=1", "quit", "OK", "1", "get_input1\n\n", "xget_icnt1"}) {
+        EXPECT_EQ(zr715::CommandChannel(line), std::nullopt) << line;
     }
 }
 

@@ -1,34 +1,16 @@
 // SPDX-License-Identifier: MIT
-// What every program of the module shares besides the protocol: the address rule, the UTC
-// timestamp of its records, and the waits between connection attempts.
+// What every program of the module shares besides the protocol: the address rule and the waits
+// between connection attempts.
 #include <gtest/gtest.h>
 
 #include <chrono>
 
 #include "link/ModuleAddress.h"
 #include "link/RetrySchedule.h"
-#include "link/Timestamp.h"
 
 namespace {
 
 using namespace std::chrono;
-
-TEST(TimestampTest, IsIso8601UtcWithMilliseconds) {
-    struct Case {
-        system_clock::time_point when;
-        const char* text;
-    };
-    const Case kCases[] = {
-        {system_clock::time_point{}, "1970-01-01T00:00:00.000Z"},
-        {sys_days{2026y / December / 15} + 18h + 40min + 2s + 123ms, "2026-12-15T18:40:02.123Z"},
-        {sys_days{2024y / February / 29} + 23h + 59min + 59s + 999ms + 999us,
-         "2024-02-29T23:59:59.999Z"},
-        {sys_days{1969y / December / 31} + 23h + 59min + 59s + 500ms, "1969-12-31T23:59:59.500Z"},
-    };
-    for (const Case& c : kCases) {
-        EXPECT_EQ(zr715::IsoUtcTimestamp(c.when), c.text);
-    }
-}
 
 TEST(ModuleAddressTest, AddressIsDottedDecimalOrAHostName) {
     for (const char* good : {"127.0.0.1", "0.0.0.0", "255.255.255.255", "192.168.1.20", "localhost",

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "link/TerminalText.h"
+#include "text/TerminalText.h"
 
 namespace zr715 {
 

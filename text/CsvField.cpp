@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "ctl/CsvField.h"
+#include "text/CsvField.h"
 
-#include "link/TerminalText.h"
+#include "text/TerminalText.h"
 
-namespace zr715ctl {
+namespace zr715 {
 namespace {
 
 constexpr std::string_view kFormulaStarts = "=+-@";
@@ -34,7 +34,7 @@ bool IsNumber(std::string_view text) {
 }  // namespace
 
 std::string CsvField(std::string_view text) {
-    const std::string escaped = zr715::TerminalText(text);
+    const std::string escaped = TerminalText(text);
     std::string field;
     if (!escaped.empty() && kFormulaStarts.find(escaped.front()) != std::string_view::npos &&
         !IsNumber(escaped)) {
@@ -54,4 +54,4 @@ std::string CsvField(std::string_view text) {
     return quoted + '"';
 }
 
-}  // namespace zr715ctl
+}  // namespace zr715

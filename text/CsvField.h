@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace zr715ctl {
+namespace zr715 {
 
 // One CSV field holding text from the module. Control characters and bytes from 0x80 on are
 // escaped as on a terminal (see TerminalText), so that no field can reach a terminal raw. A text
@@ -13,4 +13,4 @@ namespace zr715ctl {
 // its quotes doubled.
 std::string CsvField(std::string_view text);
 
-}  // namespace zr715ctl
+}  // namespace zr715
