@@ -35,6 +35,7 @@ class PanelHistory {
 
     const ChannelHistory& Channels() const { return m_channels; }
     const TrafficLog& Traffic() const { return m_traffic; }
+    TrafficLog& Traffic() { return m_traffic; }
     ChannelNames& Names() { return m_names; }
     const ChannelNames& Names() const { return m_names; }
     Recorder& Recording() { return m_recorder; }

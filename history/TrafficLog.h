@@ -48,6 +48,9 @@ class TrafficLog {
     // The last line sent got no whole line in answer; `part` is what came of one.
     void AddNoReply(Time time, std::string_view part);
 
+    // Lets go of every line kept; sequence numbers go on from where they were.
+    void Clear() { m_entries.clear(); }
+
     std::size_t Size() const { return m_entries.size(); }
     bool Empty() const { return m_entries.empty(); }
     // The sequence number the first kept line has, and the one the next line will get.

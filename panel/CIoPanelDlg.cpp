@@ -20,6 +20,8 @@ CIoPanelDlg::CIoPanelDlg()
       m_watcher(platform::MakeEventLoopWatcher()),
       m_link(m_session, *m_watcher, [this] { OnLinkChanged(); }) {
     LoadRememberedModule(m_strAddress, m_nPort);
+    m_windows.UseModule(m_strAddress, m_nPort);
+    PanelWindows::AddEntries(*this);
     m_session.SetTrace([this](zr715::Session::TraceKind kind, std::string_view line) {
         m_history.AddTrace(kind, line, std::chrono::system_clock::now());
     });
@@ -77,9 +79,19 @@ void CIoPanelDlg::OnCommand(int controlId) {
             return;
         }
     }
+    if (m_windows.OnCommand(controlId, *this) && m_windows.NeedRefresh()) {
+        SetTimer(kWindowsTimerId, std::chrono::milliseconds(kWindowsIntervalMs));
+    }
 }
 
 void CIoPanelDlg::OnTimer(unsigned timerId) {
+    if (timerId == kWindowsTimerId) {
+        m_windows.Refresh();
+        if (!m_windows.NeedRefresh()) {
+            KillTimer(kWindowsTimerId);
+        }
+        return;
+    }
     OnPollTimer(timerId);
 }
 
@@ -89,4 +101,6 @@ void CIoPanelDlg::OnDestroyWindow() {
     OnDisconnect();
     platform::SocketLibraryCleanup();
     KillTimer(kPollTimerId);
+    KillTimer(kWindowsTimerId);
+    m_windows.CloseAll();
 }

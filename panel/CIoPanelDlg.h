@@ -14,6 +14,7 @@
 #include "link/Session.h"
 #include "panel/FieldBindings.h"
 #include "panel/PanelCommand.h"
+#include "panel/PanelWindows.h"
 #include "platform/net/LoopWatcher.h"
 #include "platform/ui/DialogWindow.h"
 #include "platform/ui/Icon.h"
@@ -65,6 +66,7 @@ class CIoPanelDlg : public platform::DialogWindow {
     bool m_bPolling = false;
     // Every reading and every line of the traffic, for the windows beyond this one.
     history::PanelHistory m_history;
+    PanelWindows m_windows{m_history};
 
     // A command is running or waiting its turn.
     bool CommandsPending() const { return m_running.has_value() || !m_waiting.empty(); }
@@ -74,6 +76,9 @@ class CIoPanelDlg : public platform::DialogWindow {
     // The live poll that keeps the display following the module while online.
     static constexpr unsigned kPollTimerId = 1;
     static constexpr int kPollIntervalMs = 1000;
+    // While a window beyond this one is open, it catches up with the history this often.
+    static constexpr unsigned kWindowsTimerId = 2;
+    static constexpr int kWindowsIntervalMs = 250;
     // Exit after a successful read-back ends the run with the OK result.
     static constexpr int kExitResult = 1;
 

@@ -139,6 +139,7 @@ void CIoPanelDlg::StartConnect(const PanelCommand& command) {
         LeaveModule();
     }
     ShowBusy(true);
+    m_windows.UseModule(command.address, command.port);
     m_history.AddConnect();
     m_link.Connect(command.address, static_cast<std::uint16_t>(command.port & 0xFFFFu));
 }

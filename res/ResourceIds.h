@@ -5,7 +5,11 @@
 // those of the panel template; the code finds every control by one of these.
 namespace res {
 
+// The channel names dialog's buttons: the ids the window systems give OK and Cancel
+inline constexpr int IDC_NAMES_OK = 1;
+inline constexpr int IDC_NAMES_CANCEL = 2;
 inline constexpr int IDD_IOPANEL_DIALOG = 102;
+inline constexpr int IDD_CHANNEL_NAMES = 104;
 inline constexpr int IDS_SOCKETS_INIT_FAILED = 103;
 inline constexpr int IDR_MAINFRAME = 128;  // the program's icon
 inline constexpr int IDB_LOGO = 129;       // the logo picture of the setup area
@@ -79,5 +83,13 @@ inline constexpr int IDC_OFF7 = 1055;
 inline constexpr int IDC_OUTPUT8_LABEL = 1062;
 inline constexpr int IDC_ON8 = 1060;
 inline constexpr int IDC_OFF8 = 1061;
+
+// The channel names dialog: channel n's field is IDC_CHANNEL_NAME1 + n - 1
+inline constexpr int IDC_CHANNEL_NAME1 = 1101;
+
+// The panel's own commands beyond its controls: the windows its menu and shortcuts open
+inline constexpr int IDM_TREND = 1201;
+inline constexpr int IDM_TRAFFIC = 1202;
+inline constexpr int IDM_CHANNEL_NAMES = 1203;
 
 }  // namespace res

@@ -3,6 +3,7 @@
 
 #include "platform/ui/Help.h"
 #include "platform/ui/TemplateRegistry.h"
+#include "res/ChannelNamesTemplate.h"
 #include "res/HelpPage.h"
 #include "res/PanelTemplate.h"
 
@@ -10,6 +11,7 @@ namespace res {
 
 void RegisterResources() {
     platform::RegisterDialogTemplate(kPanelTemplate);
+    platform::RegisterDialogTemplate(kChannelNamesTemplate);
     platform::RegisterHelpPage(kHelpPageFromExecutable);
 }
 

@@ -27,6 +27,8 @@ class Canvas {
     // One pixel wide, both ends drawn.
     virtual void Line(PixelPoint from, PixelPoint to, Colour colour) = 0;
     virtual void Polyline(std::span<const PixelPoint> points, Colour colour) = 0;
+    // Separate lines, each from ends[2i] to ends[2i + 1]: many of them in one call.
+    virtual void Segments(std::span<const PixelPoint> ends, Colour colour) = 0;
     // The text's top-left corner at `at`, in the window's font; text in the narrow encoding.
     virtual void Text(PixelPoint at, std::string_view text, Colour colour) = 0;
     virtual int TextWidth(std::string_view text) const = 0;

@@ -58,7 +58,8 @@ class DialogWindow {
 
     // An entry of the window's own menu, the system menu where the window system has one for
     // programs to add to and a menu on the window's background elsewhere: OnCommand(commandId).
-    // Entries are given before DoModal and stay for every run.
+    // Entries are given before DoModal and stay for every run. The text is UTF-8, whatever the
+    // system's narrow encoding, so that an entry can end in an ellipsis everywhere.
     void AddWindowMenuEntry(std::string_view text, int commandId);
     // Ctrl plus a letter, whichever control has the focus: OnCommand(commandId). Likewise given
     // before DoModal.

@@ -116,7 +116,7 @@ void DialogWidget::AddMenuAndShortcuts(const std::vector<DialogWindow::MenuEntry
         QMenu menu(this);
         for (const DialogWindow::MenuEntry& entry : entries) {
             const int id = entry.commandId;
-            connect(menu.addAction(QString::fromLocal8Bit(entry.text)), &QAction::triggered, this,
+            connect(menu.addAction(QString::fromStdString(entry.text)), &QAction::triggered, this,
                     [this, id] { m_events.OnCommand(id); });
         }
         menu.exec(mapToGlobal(at));

@@ -2,7 +2,6 @@
 #include "platform/ui/qt/QtCanvas.h"
 
 #include <QFontMetrics>
-#include <vector>
 
 namespace platform::qt {
 namespace {
@@ -37,12 +36,23 @@ void QtCanvas::Polyline(std::span<const PixelPoint> points, Colour colour) {
         return;
     }
     UsePen(colour);
-    std::vector<QPoint> qtPoints;
-    qtPoints.reserve(points.size());
+    m_points.clear();
     for (const PixelPoint& point : points) {
-        qtPoints.emplace_back(point.x, point.y);
+        m_points.emplace_back(point.x, point.y);
     }
-    m_painter.drawPolyline(qtPoints.data(), static_cast<int>(qtPoints.size()));
+    m_painter.drawPolyline(m_points.data(), static_cast<int>(m_points.size()));
+}
+
+void QtCanvas::Segments(std::span<const PixelPoint> ends, Colour colour) {
+    if (ends.size() < 2) {
+        return;
+    }
+    UsePen(colour);
+    m_points.clear();
+    for (const PixelPoint& point : ends.first(ends.size() & ~std::size_t{1})) {
+        m_points.emplace_back(point.x, point.y);
+    }
+    m_painter.drawLines(m_points.data(), static_cast<int>(m_points.size() / 2));
 }
 
 void QtCanvas::Text(PixelPoint at, std::string_view text, Colour colour) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QPainter>
+#include <vector>
 
 #include "platform/ui/Canvas.h"
 
@@ -16,6 +17,7 @@ class QtCanvas final : public Canvas {
     void FillRect(const PixelRect& rect, Colour colour) override;
     void Line(PixelPoint from, PixelPoint to, Colour colour) override;
     void Polyline(std::span<const PixelPoint> points, Colour colour) override;
+    void Segments(std::span<const PixelPoint> ends, Colour colour) override;
     void Text(PixelPoint at, std::string_view text, Colour colour) override;
     int TextWidth(std::string_view text) const override;
     int LineHeight() const override;
@@ -24,6 +26,7 @@ class QtCanvas final : public Canvas {
     void UsePen(Colour colour);
 
     QPainter& m_painter;
+    std::vector<QPoint> m_points;  // reused from call to call
     PixelSize m_size;
 };
 
