@@ -275,7 +275,8 @@ void TrendPainter::Paint(platform::Canvas& canvas, const TrendScene& scene) {
     }
     std::optional<std::int64_t> least;
     std::optional<std::int64_t> most;
-    std::array<std::vector<Column>, history::kChannels> reduced;
+    std::array<std::vector<Column>, history::kChannels>& reduced = m_reduced;
+    m_gapColumns.assign(static_cast<std::size_t>(width), false);
     for (int n = 1; n <= history::kChannels; ++n) {
         if (!scene.visible[n - 1]) {
             continue;
@@ -321,23 +322,24 @@ void TrendPainter::Paint(platform::Canvas& canvas, const TrendScene& scene) {
         }
         int heldFor = 0;
         bool inGap = before && before->counter == CounterState::Missing;
-        m_ends.clear();
+        std::vector<PixelPoint>& ends = m_counterEnds[n - 1];
+        ends.clear();
         for (int x = 0; x < width; ++x) {
             const Column& column = columns[static_cast<std::size_t>(x)];
             const int at = plot.left + x;
             if (column.hasCounter) {
                 // Joined to what went before; the column's own spread from least to most.
                 if (last) {
-                    m_ends.push_back({at - 1, yOf(*last)});
-                    m_ends.push_back({at, yOf(*last)});
+                    ends.push_back({at - 1, yOf(*last)});
+                    ends.push_back({at, yOf(*last)});
                 }
-                m_ends.push_back({at, yOf(last ? std::min(*last, column.min) : column.min)});
-                m_ends.push_back({at, yOf(last ? std::max(*last, column.max) : column.max)});
+                ends.push_back({at, yOf(last ? std::min(*last, column.min) : column.min)});
+                ends.push_back({at, yOf(last ? std::max(*last, column.max) : column.max)});
                 last = LastNumberIn(scene.history, n, columnEnd(x), column.max);
                 inGap = !last;
                 heldFor = 0;
             } else if (column.counterGap) {
-                canvas.FillRect({at, top, at + 1, bottom + 1}, kGap);
+                m_gapColumns[static_cast<std::size_t>(x)] = true;
                 last.reset();
                 inGap = true;
                 heldFor = 0;
@@ -345,13 +347,29 @@ void TrendPainter::Paint(platform::Canvas& canvas, const TrendScene& scene) {
                 last.reset();
                 inGap = false;
             } else if (last) {
-                m_ends.push_back({at - 1, yOf(*last)});
-                m_ends.push_back({at, yOf(*last)});
+                ends.push_back({at - 1, yOf(*last)});
+                ends.push_back({at, yOf(*last)});
             } else if (inGap) {
-                canvas.FillRect({at, top, at + 1, bottom + 1}, kGap);
+                m_gapColumns[static_cast<std::size_t>(x)] = true;
             }
         }
-        canvas.Segments(m_ends, kChannelColours[n - 1]);
+    }
+    // The gaps under every line: one counter's missing reply hides none of the others.
+    for (int x = 0; x < width;) {
+        if (!m_gapColumns[static_cast<std::size_t>(x)]) {
+            ++x;
+            continue;
+        }
+        const int start = x;
+        while (x < width && m_gapColumns[static_cast<std::size_t>(x)]) {
+            ++x;
+        }
+        canvas.FillRect({plot.left + start, top, plot.left + x, bottom + 1}, kGap);
+    }
+    for (int n = 1; n <= history::kChannels; ++n) {
+        if (scene.visible[n - 1]) {
+            canvas.Segments(m_counterEnds[n - 1], kChannelColours[n - 1]);
+        }
     }
 
     // The cursor: the time under the pointer and each visible channel's values then.

@@ -39,6 +39,9 @@ class TrendPainter {
     // Reused from one paint to the next: a full redraw allocates nothing once warm.
     std::vector<history::Column> m_columns;
     std::vector<platform::PixelPoint> m_ends;
+    std::array<std::vector<history::Column>, history::kChannels> m_reduced;
+    std::array<std::vector<platform::PixelPoint>, history::kChannels> m_counterEnds;
+    std::vector<bool> m_gapColumns;  // some visible counter had no reply there
 };
 
 // The channel's label: "3" or "3 Door".

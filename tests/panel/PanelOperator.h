@@ -7,6 +7,7 @@
 #include <string>
 
 #include "panel/CIoPanelDlg.h"
+#include "platform/ui/ToolWindow.h"
 
 // What the operator does at the panel, on whichever window system the build has; each has its
 // half in the folder named for it.
@@ -21,6 +22,50 @@ void TypeInto(CIoPanelDlg& panel, int controlId, const std::string& text);
 void PressCloseBox(CIoPanelDlg& panel);
 // The part of an edit's text that is selected.
 std::string SelectedText(const CIoPanelDlg& panel, int controlId);
+
+// Ctrl plus a letter on the control with the focus in the panel's window.
+void PressControlKey(CIoPanelDlg& panel, char letter);
+// Ctrl plus a letter in a tool window, on what of it has the focus.
+void PressControlKey(platform::ToolWindow& window, char letter);
+// The tool window's title as the window system shows it; empty while it is closed.
+std::string WindowTitle(const platform::ToolWindow& window);
+// Whether the tool window is on the screen (not just made).
+bool WindowShown(const platform::ToolWindow& window);
+// The close box of a tool window's caption.
+void PressCloseBox(platform::ToolWindow& window);
+
+// Answers the next window whose title begins with `title` (a save dialog, the channel names
+// dialog) from inside its run: notes which control has the focus, types `text` over what that
+// field holds, then presses `key`. Make one before what opens the window.
+class WindowAnswer {
+  public:
+    WindowAnswer(std::string title, std::string text, OperatorKey key);
+    ~WindowAnswer();
+    WindowAnswer(const WindowAnswer&) = delete;
+    WindowAnswer& operator=(const WindowAnswer&) = delete;
+
+    bool Answered() const { return m_answered; }
+    // An edit field had the focus as the window opened, holding this text.
+    bool FocusWasInAnEdit() const { return m_focusInEdit; }
+    const std::string& FocusedText() const { return m_focusedText; }
+    // The caption of the edit with the focus, where the window system tells it (for the names
+    // dialog: its accessible name).
+    const std::string& FocusedName() const { return m_focusedName; }
+
+    // Called by the timer that looks for the window.
+    void Look();
+
+  private:
+    struct Timer;
+    std::unique_ptr<Timer> m_timer;
+    std::string m_title;
+    std::string m_text;
+    OperatorKey m_key;
+    bool m_answered = false;
+    bool m_focusInEdit = false;
+    std::string m_focusedText;
+    std::string m_focusedName;
+};
 
 // Notes the longest gap between the ticks of a 5 ms timer of the event loop while it lives.
 class EventLoopProbe {

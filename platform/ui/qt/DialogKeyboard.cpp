@@ -97,6 +97,10 @@ bool DialogKeyboard::HandleKey(const QKeyEvent& event) {
             MoveInGroup(current, event.key() == Qt::Key_Right || event.key() == Qt::Key_Down);
             return true;
         default:
+            if (modifiers == Qt::ControlModifier && event.key() >= Qt::Key_A &&
+                event.key() <= Qt::Key_Z && m_actions.controlLetter) {
+                return m_actions.controlLetter(static_cast<char>('A' + (event.key() - Qt::Key_A)));
+            }
             return HandleMnemonic(event, button != nullptr);
     }
 }

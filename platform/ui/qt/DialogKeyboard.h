@@ -21,6 +21,8 @@ class DialogKeyboard : public QObject {
         std::function<void()> ok;      // Enter outside a push button
         std::function<void()> cancel;  // Esc
         std::function<void()> help;    // F1 without Shift, Ctrl or Alt
+        // Ctrl plus a letter ('A' to 'Z'): true when the window has a use for it.
+        std::function<bool(char letter)> controlLetter;
     };
 
     DialogKeyboard(QWidget* window, const std::vector<DialogControl>& controls, Actions actions);

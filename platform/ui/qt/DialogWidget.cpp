@@ -8,7 +8,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
-#include <QShortcut>
 
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/qt/DialogKeyboard.h"
@@ -89,7 +88,16 @@ void DialogWidget::CreateControls() {
     m_keyboard = std::make_unique<DialogKeyboard>(
         this, m_controls,
         DialogKeyboard::Actions{[this] { m_events.OnOK(); }, [this] { m_events.OnCancel(); },
-                                [this] { m_events.OnHelp(); }});
+                                [this] { m_events.OnHelp(); },
+                                [this](char letter) {
+                                    for (const DialogWindow::Shortcut& shortcut : m_shortcuts) {
+                                        if (shortcut.letter == letter) {
+                                            m_events.OnCommand(shortcut.commandId);
+                                            return true;
+                                        }
+                                    }
+                                    return false;
+                                }});
     installEventFilter(m_keyboard.get());
     for (const DialogControl& control : m_controls) {
         control.widget->installEventFilter(m_keyboard.get());
@@ -98,15 +106,7 @@ void DialogWidget::CreateControls() {
 
 void DialogWidget::AddMenuAndShortcuts(const std::vector<DialogWindow::MenuEntry>& entries,
                                        const std::vector<DialogWindow::Shortcut>& shortcuts) {
-    for (const DialogWindow::Shortcut& shortcut : shortcuts) {
-        auto* action =
-            new QShortcut(QKeySequence(QKeyCombination(
-                              Qt::ControlModifier, Qt::Key(Qt::Key_A + (shortcut.letter - 'A')))),
-                          this);
-        action->setContext(Qt::WindowShortcut);
-        const int id = shortcut.commandId;
-        connect(action, &QShortcut::activated, this, [this, id] { m_events.OnCommand(id); });
-    }
+    m_shortcuts = shortcuts;
     if (entries.empty()) {
         return;
     }

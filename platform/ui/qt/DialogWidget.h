@@ -74,6 +74,7 @@ class DialogWidget : public QDialog {
     std::vector<DialogControl> m_controls;
     std::map<int, QWidget*> m_controlsById;  // found for every refresh: no walk through them all
     std::unique_ptr<DialogKeyboard> m_keyboard;
+    std::vector<DialogWindow::Shortcut> m_shortcuts;
     std::map<int, unsigned> m_timers;  // toolkit timer id -> our timer id
     std::optional<int> m_result;
     QEventLoop* m_loop = nullptr;

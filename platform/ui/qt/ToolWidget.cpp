@@ -5,11 +5,11 @@
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "platform/ui/qt/QtCanvas.h"
@@ -169,6 +169,10 @@ ToolWidget::ToolWidget(const ToolWindowLayout& layout, ToolEvents& events, QWidg
         m_list->setAccessibleName(TextOf(layout.bodyAccessibleName));
         column->addWidget(m_list, 1);
     }
+    installEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>()) {
+        child->installEventFilter(this);
+    }
 }
 
 QWidget* ToolWidget::Control(int id) const {
@@ -177,12 +181,27 @@ QWidget* ToolWidget::Control(int id) const {
 }
 
 void ToolWidget::AddShortcut(char letter, int commandId) {
-    auto* shortcut = new QShortcut(
-        QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key(Qt::Key_A + (letter - 'A')))),
-        this);
-    shortcut->setContext(Qt::WindowShortcut);
-    connect(shortcut, &QShortcut::activated, this,
-            [this, commandId] { m_events.OnCommand(commandId); });
+    m_shortcuts.emplace_back(letter, commandId);
+}
+
+bool ToolWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) {
+        return QWidget::eventFilter(watched, event);
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers modifiers =
+        key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (modifiers != Qt::ControlModifier || key->key() < Qt::Key_A || key->key() > Qt::Key_Z) {
+        return false;
+    }
+    const char letter = static_cast<char>('A' + (key->key() - Qt::Key_A));
+    for (const auto& [shortcutLetter, commandId] : m_shortcuts) {
+        if (shortcutLetter == letter) {
+            m_events.OnCommand(commandId);
+            return true;
+        }
+    }
+    return false;
 }
 
 void ToolWidget::closeEvent(QCloseEvent* event) {

@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "platform/ui/ToolWindow.h"
 
@@ -71,9 +73,12 @@ class ToolWidget final : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // Ctrl plus a letter, on whichever of the window's widgets has the focus.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     ToolEvents& m_events;
+    std::vector<std::pair<char, int>> m_shortcuts;
     std::map<int, QWidget*> m_controls;
     DrawingArea* m_drawing = nullptr;
     QListView* m_list = nullptr;

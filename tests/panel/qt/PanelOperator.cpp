@@ -2,9 +2,12 @@
 // The operator at the Qt window: keys as Qt's key events, typed through QTest.
 #include "tests/panel/PanelOperator.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+
+#include "platform/ui/qt/ToolWidget.h"
 #include "tests/panel/qt/PanelWidgets.h"
 
 namespace {
@@ -37,6 +40,72 @@ void PressCloseBox(CIoPanelDlg& panel) {
 std::string SelectedText(const CIoPanelDlg& panel, int controlId) {
     const auto* edit = qobject_cast<const QLineEdit*>(Control(panel, controlId));
     return edit != nullptr ? edit->selectedText().toStdString() : std::string();
+}
+
+void PressControlKey(CIoPanelDlg& panel, char letter) {
+    QTest::keyClick(KeyTarget(panel), static_cast<Qt::Key>(Qt::Key_A + (letter - 'A')),
+                    Qt::ControlModifier);
+}
+
+void PressControlKey(platform::ToolWindow& window, char letter) {
+    QWidget* widget = platform::qt::WidgetOf(window);
+    if (widget == nullptr) {
+        return;
+    }
+    QWidget* target = widget->focusWidget() != nullptr ? widget->focusWidget() : widget;
+    QTest::keyClick(target, static_cast<Qt::Key>(Qt::Key_A + (letter - 'A')), Qt::ControlModifier);
+}
+
+std::string WindowTitle(const platform::ToolWindow& window) {
+    const QWidget* widget = platform::qt::WidgetOf(window);
+    return widget != nullptr ? widget->windowTitle().toStdString() : std::string();
+}
+
+bool WindowShown(const platform::ToolWindow& window) {
+    const QWidget* widget = platform::qt::WidgetOf(window);
+    return widget != nullptr && widget->isVisible();
+}
+
+void PressCloseBox(platform::ToolWindow& window) {
+    if (QWidget* widget = platform::qt::WidgetOf(window)) {
+        widget->close();
+    }
+}
+
+struct WindowAnswer::Timer {
+    QTimer timer;
+};
+
+WindowAnswer::WindowAnswer(std::string title, std::string text, OperatorKey key)
+    : m_timer(std::make_unique<Timer>()),
+      m_title(std::move(title)),
+      m_text(std::move(text)),
+      m_key(key) {
+    QObject::connect(&m_timer->timer, &QTimer::timeout, [this] { Look(); });
+    m_timer->timer.start(50);
+}
+
+WindowAnswer::~WindowAnswer() = default;
+
+void WindowAnswer::Look() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible() ||
+            !window->windowTitle().startsWith(QString::fromStdString(m_title))) {
+            continue;
+        }
+        m_timer->timer.stop();
+        QWidget* focus = window->focusWidget() != nullptr ? window->focusWidget() : window;
+        if (auto* edit = qobject_cast<QLineEdit*>(focus)) {
+            m_focusInEdit = true;
+            m_focusedText = edit->text().toStdString();
+            m_focusedName = edit->accessibleName().toStdString();
+            edit->selectAll();
+        }
+        QTest::keyClicks(focus, QString::fromStdString(m_text));
+        QTest::keyClick(focus, m_key == OperatorKey::Return ? Qt::Key_Return : Qt::Key_Escape);
+        m_answered = true;
+        return;
+    }
 }
 
 struct EventLoopProbe::Timer {
