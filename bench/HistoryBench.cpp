@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/FullDayHistory.h"
 #include "history/ChannelHistory.h"
 #include "history/ColumnReduction.h"
 
@@ -17,9 +18,7 @@ namespace {
 
 using namespace std::chrono;
 
-constexpr long long kDaySeconds = 24 * 60 * 60;
 constexpr std::size_t kColumns = 1920;
-const history::Time kStart = sys_days{2026y / December / 18};
 
 // Resident memory in MiB, from /proc/self/statm (pages).
 double ResidentMiB() {
@@ -28,22 +27,6 @@ double ResidentMiB() {
     long long resident = 0;
     statm >> size >> resident;
     return static_cast<double>(resident) * 4096.0 / (1 << 20);
-}
-
-// An input that changes every minute and a counter that counts its rising edges.
-std::unique_ptr<history::ChannelHistory> FullDay() {
-    auto channels = std::make_unique<history::ChannelHistory>();
-    for (long long second = 0; second < kDaySeconds; ++second) {
-        for (int channel = 1; channel <= history::kChannels; ++channel) {
-            const bool on = (second / 60 + channel) % 2 == 1;
-            channels->Add(channel, {kStart + seconds(second),
-                                    on ? history::InputState::On : history::InputState::Off,
-                                    history::CounterState::Number,
-                                    second / 120,
-                                    {}});
-        }
-    }
-    return channels;
 }
 
 void BM_HistoryMemory(benchmark::State& state) {
@@ -66,8 +49,8 @@ void BM_HistoryColumns(benchmark::State& state) {
     std::vector<history::Column> columns(kColumns);
     for (auto _ : state) {
         for (int channel = 1; channel <= history::kChannels; ++channel) {
-            history::ReduceToColumns(channels->Series(channel), kStart,
-                                     kStart + seconds(kDaySeconds), columns);
+            history::ReduceToColumns(channels->Series(channel), kDayStart,
+                                     kDayStart + seconds(kDaySeconds), columns);
             benchmark::DoNotOptimize(columns.data());
         }
     }

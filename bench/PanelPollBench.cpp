@@ -12,6 +12,7 @@
 
 #include "bench/BenchModule.h"
 #include "bench/PanelOnScreen.h"
+#include "res/ResourceIds.h"
 #include "tests/loopback/AimPanel.h"
 
 namespace bench {
@@ -32,9 +33,19 @@ bool ConnectPanel(CIoPanelDlg& panel, std::uint16_t port) {
     return panel.m_bOnline;
 }
 
+// The trend and the traffic windows open, following what the panel reads.
+void OpenWindows(CIoPanelDlg& panel) {
+    panel.m_windows.OnCommand(res::IDM_TREND, panel);
+    panel.m_windows.OnCommand(res::IDM_TRAFFIC, panel);
+    panel.SetTimer(CIoPanelDlg::kWindowsTimerId,
+                   std::chrono::milliseconds(CIoPanelDlg::kWindowsIntervalMs));
+}
+
+// With both windows open: they must not slow the panel's poll.
 void BM_FullPollPanel(benchmark::State& state) {
     const testsupport::LoopbackModule module = StartBenchModule();
     CIoPanelDlg& panel = PanelOnScreen();
+    OpenWindows(panel);
     if (!ConnectPanel(panel, module.Port())) {
         state.SkipWithError("the panel cannot log in to the simulated module");
         return;
@@ -75,6 +86,38 @@ void BM_EventLoopStall(benchmark::State& state) {
     state.counters["stall_ms"] = std::chrono::duration<double, std::milli>(longestGap).count();
 }
 BENCHMARK(BM_EventLoopStall)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The longest gap between the ticks of a 5 ms timer while 100,000 lines of traffic come in with
+// the traffic window open: the panel polling the simulated module as fast as it answers.
+void BM_TrafficStall(benchmark::State& state) {
+    const testsupport::LoopbackModule module = StartBenchModule();
+    CIoPanelDlg& panel = PanelOnScreen();
+    OpenWindows(panel);
+    if (!ConnectPanel(panel, module.Port())) {
+        state.SkipWithError("the panel cannot log in to the simulated module");
+        return;
+    }
+    constexpr std::uint64_t kLines = 100'000;
+    Clock::duration longestGap{};
+    for (auto _ : state) {
+        const std::uint64_t until = panel.m_history.Traffic().NextSequence() + kLines;
+        Clock::time_point lastTick = Clock::now();
+        QTimer probe;
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            const Clock::time_point now = Clock::now();
+            longestGap = std::max(longestGap, now - lastTick);
+            lastTick = now;
+        });
+        probe.start(5);
+        while (panel.m_history.Traffic().NextSequence() < until) {
+            panel.OnRefresh();
+            RunUntilIdle(panel);
+        }
+    }
+    panel.OnDisconnect();
+    state.counters["stall_ms"] = std::chrono::duration<double, std::milli>(longestGap).count();
+}
+BENCHMARK(BM_TrafficStall)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 }  // namespace bench

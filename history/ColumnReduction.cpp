@@ -12,6 +12,13 @@ InputSeen Seen(InputSeen before, InputState input) {
 }
 
 void Take(Column& column, const SampleSeries::Record& record) {
+    if (record.input != InputState::NotRead) {
+        column.lastInput = record.input;
+    }
+    if (record.counter != CounterState::NotRead) {
+        column.lastCounter = record.counter;
+        column.lastNumber = record.value;
+    }
     switch (record.input) {
         case InputState::On:
         case InputState::Off:

@@ -20,6 +20,10 @@ struct Column {
     bool counterGap = false;  // a counter reading was missing, or not a number
     InputSeen input = InputSeen::Nothing;
     bool inputGap = false;  // an input reading was missing
+    // What the column's last reading said, where the line goes on from.
+    InputState lastInput = InputState::NotRead;
+    CounterState lastCounter = CounterState::NotRead;
+    std::int64_t lastNumber = 0;  // when lastCounter is Number
 };
 
 // Splits [from, to) into columns.size() equal columns and sums up the readings of `series` in

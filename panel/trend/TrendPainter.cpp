@@ -121,20 +121,6 @@ std::optional<Sample> HeldValue(const history::ChannelHistory& history, int chan
     return sample;
 }
 
-// Where a column's counter line ends: its last reading's number; none when that reading had no
-// number; `fallback` when the reading there read no counter.
-std::optional<std::int64_t> LastNumberIn(const history::ChannelHistory& history, int channel,
-                                         Time columnEnd, std::int64_t fallback) {
-    const std::optional<Sample> last = history.ValueAt(channel, columnEnd);
-    if (!last || last->counter == CounterState::NotRead) {
-        return fallback;
-    }
-    if (last->counter == CounterState::Number) {
-        return last->number;
-    }
-    return std::nullopt;
-}
-
 std::chrono::seconds TickStep(std::int64_t spanMs, int width) {
     for (const std::chrono::seconds step : kTickSteps) {
         if (static_cast<double>(width) * static_cast<double>(step.count() * 1000) /
@@ -171,10 +157,6 @@ void TrendPainter::Paint(platform::Canvas& canvas, const TrendScene& scene) {
         return plot.left +
                static_cast<int>((Ms(time) - fromMs) * static_cast<double>(width) / spanMs);
     };
-    const auto columnEnd = [&](int column) {
-        return scene.from +
-               std::chrono::milliseconds(static_cast<std::int64_t>((column + 1) * spanMs / width));
-    };
     const int holdColumns = static_cast<int>(
         std::max<std::int64_t>(1, std::chrono::milliseconds(kHold).count() * width / spanMs));
 
@@ -194,7 +176,14 @@ void TrendPainter::Paint(platform::Canvas& canvas, const TrendScene& scene) {
     canvas.Segments(m_ends, kGrid);
     canvas.Line({plot.left, plot.bottom}, {plot.right, plot.bottom}, kText);
 
-    m_columns.resize(static_cast<std::size_t>(width));
+    // Each visible channel's readings summed up per column, once for its lane and its counter.
+    for (int n = 1; n <= history::kChannels; ++n) {
+        if (scene.visible[n - 1]) {
+            m_reduced[n - 1].resize(static_cast<std::size_t>(width));
+            history::ReduceToColumns(scene.history.Series(n), scene.from, scene.to,
+                                     m_reduced[n - 1]);
+        }
+    }
     const int laneHeight = LaneHeight(canvas);
     int laneTop = plot.top;
 
@@ -208,14 +197,15 @@ void TrendPainter::Paint(platform::Canvas& canvas, const TrendScene& scene) {
         const int low = laneTop + laneHeight - kLaneGap - 2;
         canvas.Text({kMargin, laneTop + (laneHeight - kLaneGap - canvas.LineHeight()) / 2},
                     ChannelLabel(n, scene.names), colour);
-        history::ReduceToColumns(scene.history.Series(n), scene.from, scene.to, m_columns);
-        std::optional<Sample> before = HeldValue(scene.history, n, scene.from);
+        const std::vector<Column>& columns = m_reduced[n - 1];
+        const std::optional<Sample> before = HeldValue(scene.history, n, scene.from);
         std::optional<int> level;  // the y being drawn, while the state is known
         if (before && (before->input == InputState::On || before->input == InputState::Off)) {
             level = before->input == InputState::On ? high : low;
         }
         int heldFor = 0;
         bool inGap = before && before->input == InputState::Missing;  // until the next reading
+        int gapStart = -1;
         int runStart = 0;
         m_ends.clear();
         const auto endRun = [&](int x) {
@@ -225,34 +215,51 @@ void TrendPainter::Paint(platform::Canvas& canvas, const TrendScene& scene) {
             }
             runStart = x;
         };
+        // Columns in which the input changed, side by side, as one block from low to high.
+        int changedStart = -1;
+        const auto endChanged = [&](int x) {
+            if (changedStart >= 0) {
+                canvas.FillRect({plot.left + changedStart, high, plot.left + x, low + 1}, colour);
+                changedStart = -1;
+            }
+        };
+        const auto endGap = [&](int x) {
+            if (gapStart >= 0) {
+                canvas.FillRect({plot.left + gapStart, high, plot.left + x, low + 1}, kGap);
+                gapStart = -1;
+            }
+        };
         for (int x = 0; x < width; ++x) {
-            const Column& column = m_columns[static_cast<std::size_t>(x)];
+            const Column& column = columns[static_cast<std::size_t>(x)];
             std::optional<int> next = level;
-            if (column.input == InputSeen::On || column.input == InputSeen::Off) {
-                next = column.input == InputSeen::On ? high : low;
+            if (column.lastInput != InputState::NotRead) {
                 heldFor = 0;
-            } else if (column.input == InputSeen::Changed) {
-                m_ends.push_back({plot.left + x, high});
-                m_ends.push_back({plot.left + x, low});
-                const std::optional<Sample> last = scene.history.ValueAt(n, columnEnd(x));
-                next.reset();
-                if (last && (last->input == InputState::On || last->input == InputState::Off)) {
-                    next = last->input == InputState::On ? high : low;
+                if (column.input == InputSeen::Changed) {
+                    if (changedStart < 0) {
+                        changedStart = x;
+                    }
+                } else {
+                    endChanged(x);
                 }
-                heldFor = 0;
-            } else if (column.inputGap) {
+                inGap = column.lastInput == InputState::Missing;
                 next.reset();
-                inGap = true;
-                heldFor = 0;
+                if (!inGap) {
+                    next = column.lastInput == InputState::On ? high : low;
+                }
             } else if (++heldFor > holdColumns) {
                 next.reset();
                 inGap = false;
             }
-            if (inGap && column.input != InputSeen::Nothing) {
-                inGap = false;
+            if (column.input != InputSeen::Changed) {
+                endChanged(x);
             }
-            if (inGap) {
-                canvas.FillRect({plot.left + x, high, plot.left + x + 1, low + 1}, kGap);
+            // A reply that did not come shows even where later ones came in the same column.
+            if (column.inputGap || inGap) {
+                if (gapStart < 0) {
+                    gapStart = x;
+                }
+            } else {
+                endGap(x);
             }
             if (next != level) {
                 endRun(x);
@@ -263,6 +270,8 @@ void TrendPainter::Paint(platform::Canvas& canvas, const TrendScene& scene) {
                 level = next;
             }
         }
+        endGap(width);
+        endChanged(width);
         endRun(width);
         canvas.Segments(m_ends, colour);
         laneTop += laneHeight;
@@ -275,15 +284,13 @@ void TrendPainter::Paint(platform::Canvas& canvas, const TrendScene& scene) {
     }
     std::optional<std::int64_t> least;
     std::optional<std::int64_t> most;
-    std::array<std::vector<Column>, history::kChannels>& reduced = m_reduced;
+    const std::array<std::vector<Column>, history::kChannels>& reduced = m_reduced;
     m_gapColumns.assign(static_cast<std::size_t>(width), false);
     for (int n = 1; n <= history::kChannels; ++n) {
         if (!scene.visible[n - 1]) {
             continue;
         }
-        std::vector<Column>& columns = reduced[n - 1];
-        columns.resize(static_cast<std::size_t>(width));
-        history::ReduceToColumns(scene.history.Series(n), scene.from, scene.to, columns);
+        const std::vector<Column>& columns = reduced[n - 1];
         const std::optional<Sample> before = HeldValue(scene.history, n, scene.from);
         if (before && before->counter == CounterState::Number) {
             least = std::min(least.value_or(before->number), before->number);
@@ -316,43 +323,51 @@ void TrendPainter::Paint(platform::Canvas& canvas, const TrendScene& scene) {
         }
         const std::vector<Column>& columns = reduced[n - 1];
         const std::optional<Sample> before = HeldValue(scene.history, n, scene.from);
-        std::optional<std::int64_t> last;  // the value being drawn, while one is known
-        if (before && before->counter == CounterState::Number) {
-            last = before->number;
-        }
+        // The value being drawn, while one is known.
+        bool known = before && before->counter == CounterState::Number;
+        std::int64_t last = known ? before->number : 0;
+        int heldSince = known ? 0 : -1;  // where the flat stretch at `last` began
         int heldFor = 0;
         bool inGap = before && before->counter == CounterState::Missing;
         std::vector<PixelPoint>& ends = m_counterEnds[n - 1];
         ends.clear();
+        const auto endHeld = [&](int x) {
+            if (heldSince >= 0 && x > heldSince) {
+                ends.push_back({plot.left + heldSince - (heldSince > 0 ? 1 : 0), yOf(last)});
+                ends.push_back({plot.left + x, yOf(last)});
+            }
+            heldSince = -1;
+        };
         for (int x = 0; x < width; ++x) {
             const Column& column = columns[static_cast<std::size_t>(x)];
             const int at = plot.left + x;
-            if (column.hasCounter) {
-                // Joined to what went before; the column's own spread from least to most.
-                if (last) {
-                    ends.push_back({at - 1, yOf(*last)});
-                    ends.push_back({at, yOf(*last)});
+            if (column.lastCounter != CounterState::NotRead) {
+                endHeld(x);
+                // The column's spread from least to most, joined to what went before.
+                if (column.hasCounter) {
+                    ends.push_back({at, yOf(known ? std::min(last, column.min) : column.min)});
+                    ends.push_back({at, yOf(known ? std::max(last, column.max) : column.max)});
                 }
-                ends.push_back({at, yOf(last ? std::min(*last, column.min) : column.min)});
-                ends.push_back({at, yOf(last ? std::max(*last, column.max) : column.max)});
-                last = LastNumberIn(scene.history, n, columnEnd(x), column.max);
-                inGap = !last;
+                known = column.lastCounter == CounterState::Number;
+                last = known ? column.lastNumber : 0;
+                inGap = !known;
                 heldFor = 0;
-            } else if (column.counterGap) {
-                m_gapColumns[static_cast<std::size_t>(x)] = true;
-                last.reset();
-                inGap = true;
-                heldFor = 0;
+                if (column.counterGap || inGap) {
+                    m_gapColumns[static_cast<std::size_t>(x)] = true;
+                }
             } else if (++heldFor > holdColumns) {
-                last.reset();
+                endHeld(x);
+                known = false;
                 inGap = false;
-            } else if (last) {
-                ends.push_back({at - 1, yOf(*last)});
-                ends.push_back({at, yOf(*last)});
+            } else if (known) {
+                if (heldSince < 0) {
+                    heldSince = x;
+                }
             } else if (inGap) {
                 m_gapColumns[static_cast<std::size_t>(x)] = true;
             }
         }
+        endHeld(width);
     }
     // The gaps under every line: one counter's missing reply hides none of the others.
     for (int x = 0; x < width;) {

@@ -37,7 +37,6 @@ class TrendPainter {
 
   private:
     // Reused from one paint to the next: a full redraw allocates nothing once warm.
-    std::vector<history::Column> m_columns;
     std::vector<platform::PixelPoint> m_ends;
     std::array<std::vector<history::Column>, history::kChannels> m_reduced;
     std::array<std::vector<platform::PixelPoint>, history::kChannels> m_counterEnds;

@@ -60,13 +60,19 @@ TEST_F(ColumnReductionTest, EachColumnSumsUpItsOwnReadingsOnly) {
         bool counterGap;
         InputSeen input;
         bool inputGap;
+        // Where the lines go on from: the last reading that read each.
+        InputState lastInput;
+        CounterState lastCounter;
+        long long lastNumber;
     };
     const Expected kExpected[] = {
-        {true, 3, 5, false, InputSeen::Off, false},
-        {true, 4, 9, false, InputSeen::Changed, false},
-        {false, 0, 0, true, InputSeen::Nothing, true},
-        {true, 0, 0, true, InputSeen::On, false},
-        {false, 0, 0, false, InputSeen::Nothing, false},
+        {true, 3, 5, false, InputSeen::Off, false, InputState::Off, CounterState::Number, 3},
+        {true, 4, 9, false, InputSeen::Changed, false, InputState::Off, CounterState::Number, 9},
+        {false, 0, 0, true, InputSeen::Nothing, true, InputState::Missing, CounterState::Missing,
+         0},
+        {true, 0, 0, true, InputSeen::On, false, InputState::On, CounterState::Number, 0},
+        {false, 0, 0, false, InputSeen::Nothing, false, InputState::NotRead, CounterState::NotRead,
+         0},
     };
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const Column& c = columns[i];
@@ -79,6 +85,11 @@ TEST_F(ColumnReductionTest, EachColumnSumsUpItsOwnReadingsOnly) {
         EXPECT_EQ(c.counterGap, e.counterGap) << i;
         EXPECT_EQ(c.input, e.input) << i;
         EXPECT_EQ(c.inputGap, e.inputGap) << i;
+        EXPECT_EQ(c.lastInput, e.lastInput) << i;
+        EXPECT_EQ(c.lastCounter, e.lastCounter) << i;
+        if (e.lastCounter == CounterState::Number) {
+            EXPECT_EQ(c.lastNumber, e.lastNumber) << i;
+        }
     }
 }
 
