@@ -60,6 +60,12 @@ bool ToolWindow::Native::Create(HWND ownerWindow) {
     if (window == nullptr) {
         return false;
     }
+    // The owner's icons, as the program's other windows show.
+    for (const WPARAM size : {ICON_BIG, ICON_SMALL}) {
+        if (ownerWindow != nullptr) {
+            SendMessageA(window, WM_SETICON, size, SendMessageA(ownerWindow, WM_GETICON, size, 0));
+        }
+    }
     win32::RouteKeys(window, *this, true);
     return true;
 }

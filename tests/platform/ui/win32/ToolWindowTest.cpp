@@ -67,6 +67,9 @@ TEST_F(ToolWindows, OpensBesideItsOwnerWithTheStripLeftToRightAboveABodyThatFill
                 EXPECT_TRUE(IsWindowVisible(window));
                 EXPECT_TRUE(GetWindowLongA(window, GWL_STYLE) & WS_THICKFRAME);
                 EXPECT_EQ(WindowText(window), "Probe");
+                const LRESULT ownersIcon = SendMessageA(d.Window(), WM_GETICON, ICON_SMALL, 0);
+                EXPECT_NE(ownersIcon, 0);
+                EXPECT_EQ(SendMessageA(window, WM_GETICON, ICON_SMALL, 0), ownersIcon);
                 // Not modal: the owner stays usable.
                 EXPECT_TRUE(IsWindowEnabled(d.Window()));
                 RECT client{};
