@@ -187,13 +187,15 @@ void ToolWindow::Native::FillRowText(NMHDR* header) {
 void ToolWindow::Native::SetRows(std::size_t count, std::size_t droppedFromFront) {
     const std::size_t dropped = std::min(droppedFromFront, rowCount);
     const bool onlyAdded = dropped == 0 && count > rowCount;
+    // Most updates find nothing selected; a long selection is walked only when rows left.
+    const bool moveSelection = dropped > 0 && SendMessageA(body, LVM_GETSELECTEDCOUNT, 0, 0) > 0;
     std::vector<std::size_t> selected;
-    if (dropped > 0) {
+    if (moveSelection) {
         selected = owner.SelectedRows();
     }
     rowCount = count;
     SendMessageA(body, LVM_SETITEMCOUNT, count, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
-    if (dropped > 0) {
+    if (moveSelection) {
         owner.ClearSelection();
         LVITEMA item{};
         item.stateMask = LVIS_SELECTED;

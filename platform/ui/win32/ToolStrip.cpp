@@ -78,7 +78,9 @@ void ToolWindow::Native::MakeControls() {
         const Kind kind = KindOf(control.kind);
         const int width = WidthOf(control, context);
         // A label's text sits on the line of the texts in the controls beside it.
-        const int y = control.kind == StripControlKind::Label ? kMargin + 5 : kMargin;
+        const int y = control.kind == StripControlKind::Label
+                          ? kMargin + (height - metrics.tmHeight) / 2
+                          : kMargin;
         const HWND made = CreateWindowExA(
             kind.extendedStyle, kind.windowClass, control.text != nullptr ? control.text : "",
             WS_CHILD | WS_VISIBLE | kind.style, x, y, width,
