@@ -19,6 +19,8 @@ constexpr int kMargin = 7;
 constexpr int kGap = 8;
 constexpr int kLabelGap = 4;
 constexpr int kSmallestButton = 75;
+constexpr int kAroundText = 10;  // a control's frame and padding above and below its text
+constexpr int kEditMargins = 4;  // an edit's own margins left and right of its text
 constexpr int kEditCharsWhenUnsaid = 10;
 constexpr PixelSize kSmallestWindow{240, 160};
 
@@ -57,7 +59,7 @@ int WidthOf(const StripControl& control, HDC context) {
         case StripControlKind::Edit:
             return (control.widthChars > 0 ? control.widthChars : kEditCharsWhenUnsaid) *
                        metrics.tmAveCharWidth +
-                   2 * GetSystemMetrics(SM_CXEDGE) + 4;
+                   2 * GetSystemMetrics(SM_CXEDGE) + kEditMargins;
         case StripControlKind::Label:
             return text.cx;
     }
@@ -72,7 +74,7 @@ void ToolWindow::Native::MakeControls() {
     const HGDIOBJ before = SelectObject(context, reinterpret_cast<HFONT>(font));
     TEXTMETRICA metrics{};
     GetTextMetricsA(context, &metrics);
-    const int height = metrics.tmHeight + 10;
+    const int height = metrics.tmHeight + kAroundText;
     int x = kMargin;
     for (const StripControl& control : layout.strip) {
         const Kind kind = KindOf(control.kind);
@@ -108,6 +110,8 @@ void ToolWindow::Native::LayOut() {
     const int width = std::max<int>(0, client.right - 2 * kMargin);
     const int height = std::max<int>(0, client.bottom - bodyTop - kMargin);
     MoveWindow(body, kMargin, bodyTop, width, height, TRUE);
+    // The list's one column leaves room for the scroll bar that its rows bring, so that it never
+    // needs one across.
     if (layout.body == ToolBody::List) {
         RECT inside{};
         GetClientRect(body, &inside);
