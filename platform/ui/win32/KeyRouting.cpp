@@ -2,6 +2,7 @@
 #include "platform/ui/win32/KeyRouting.h"
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 namespace platform::win32 {
@@ -29,6 +30,14 @@ bool IsCtrlLetter(const MSG& message) {
            Held(VK_CONTROL) && !Held(VK_MENU) && !Held(VK_SHIFT);
 }
 
+// An edit's own Ctrl keys (select all, copy, cut, paste, undo, redo) stay with the edit that has
+// the focus, as in every program.
+bool IsEditKey(const MSG& message) {
+    constexpr std::string_view kEditLetters = "ACVXYZ";
+    return kEditLetters.find(static_cast<char>(message.wParam)) != std::string_view::npos &&
+           (SendMessageA(message.hwnd, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) != 0;
+}
+
 bool Take(MSG& message) {
     if (message.hwnd == nullptr) {
         return false;
@@ -43,7 +52,8 @@ bool Take(MSG& message) {
         return false;
     }
     const Route route = *found;
-    if (IsCtrlLetter(message) && route.target->OnCtrlLetter(static_cast<char>(message.wParam))) {
+    if (IsCtrlLetter(message) && !IsEditKey(message) &&
+        route.target->OnCtrlLetter(static_cast<char>(message.wParam))) {
         return true;
     }
     if (!route.dialogKeyboard) {

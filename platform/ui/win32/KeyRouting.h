@@ -13,7 +13,8 @@ namespace platform::win32 {
 
 class KeyTarget {
   public:
-    // Ctrl plus `letter` ('A' to 'Z'), without Alt or Shift: true when it was a shortcut.
+    // Ctrl plus `letter` ('A' to 'Z'), without Alt or Shift, and not one of the keys an edit with
+    // the focus has for itself: true when it was a shortcut.
     virtual bool OnCtrlLetter(char letter) = 0;
 
   protected:

@@ -3,6 +3,7 @@
 // body, and its Ctrl shortcuts whichever of its controls has the focus.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,21 @@ using platform::ToolBody;
 
 constexpr int kSaveCommand = 21;
 constexpr int kRefreshCommand = 22;
+constexpr int kPasteCommand = 23;
 constexpr int kDialogCommand = 31;
+
+void PutOnClipboard(HWND owner, const char* text) {
+    if (!OpenClipboard(owner)) {
+        return;
+    }
+    EmptyClipboard();
+    const std::size_t size = std::strlen(text) + 1;
+    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);
+    std::memcpy(GlobalLock(memory), text, size);
+    GlobalUnlock(memory);
+    SetClipboardData(CF_TEXT, memory);
+    CloseClipboard();
+}
 
 class ToolKeyboard : public ::testing::Test {
   protected:
@@ -23,36 +38,48 @@ class ToolKeyboard : public ::testing::Test {
     void TearDown() override { ProbeTool::ClearKeptPlace(); }
 };
 
-TEST_F(ToolKeyboard, CtrlAndALetterReachesTheToolWindowFromItsEditWithNothingTyped) {
+// Typed into the edit, then an 'x' that shows when the keys before it have been handled; or into
+// the list, where only a command shows.
+TEST_F(ToolKeyboard, CtrlAndALetterReachesTheToolWindowWhereverTheFocusIsButAnEditKeepsItsOwn) {
     struct Case {
         const char* name;
+        bool inEdit;
         std::initializer_list<WORD> keys;
         std::vector<int> toolCommands;
         const char* text;
     };
     const Case cases[] = {
-        {"Ctrl+S", {VK_CONTROL, 'S'}, {kSaveCommand}, "ax"},
-        {"Ctrl+R", {VK_CONTROL, 'R'}, {kRefreshCommand}, "ax"},
-        {"the dialog's Ctrl+T is not the tool window's", {VK_CONTROL, 'T'}, {}, "ax"},
-        {"S alone types", {'S'}, {}, "asx"},
+        {"Ctrl+S in the edit", true, {VK_CONTROL, 'S'}, {kSaveCommand}, "ax"},
+        {"Ctrl+R in the edit", true, {VK_CONTROL, 'R'}, {kRefreshCommand}, "ax"},
+        {"the dialog's Ctrl+T is not the tool window's", true, {VK_CONTROL, 'T'}, {}, "ax"},
+        {"S alone types", true, {'S'}, {}, "asx"},
+        {"Ctrl+V pastes in the edit", true, {VK_CONTROL, 'V'}, {}, "avx"},
+        {"Ctrl+V in the list", false, {VK_CONTROL, 'V'}, {kPasteCommand}, "a"},
+        {"Ctrl+S in the list", false, {VK_CONTROL, 'S'}, {kSaveCommand}, "a"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ProbeTool tool(ToolBody::List);
         tool.AddShortcut('S', kSaveCommand);
         tool.AddShortcut('R', kRefreshCommand);
+        tool.AddShortcut('V', kPasteCommand);
         std::string text;
         ScriptedDialog dialog({
             [&](ScriptedDialog& d) { tool.Open(d); },
             [&](ScriptedDialog& d) {
+                PutOnClipboard(tool.Window(), "v");
                 const HWND edit = tool.Control(ProbeTool::kFindEdit);
                 SetForegroundWindow(tool.Window());
-                SetFocus(edit);
+                SetFocus(c.inEdit ? edit : tool.Body());
                 SetWindowTextA(edit, "a");
                 SendMessageA(edit, EM_SETSEL, 1, 1);
                 ScriptedDialog::TypeKeys(tool.Window(), c.keys);
-                ScriptedDialog::TypeKeys(tool.Window(), {'X'});
-                d.WaitUntil([&] { return tool.GetText(ProbeTool::kFindEdit).ends_with('x'); });
+                if (c.inEdit) {
+                    ScriptedDialog::TypeKeys(tool.Window(), {'X'});
+                    d.WaitUntil([&] { return tool.GetText(ProbeTool::kFindEdit).ends_with('x'); });
+                } else {
+                    d.WaitUntil([&] { return !tool.commands.empty(); });
+                }
             },
             [&](ScriptedDialog&) { text = tool.GetText(ProbeTool::kFindEdit); },
         });
