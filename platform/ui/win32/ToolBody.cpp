@@ -187,16 +187,21 @@ void ToolWindow::Native::FillRowText(NMHDR* header) {
 void ToolWindow::Native::SetRows(std::size_t count, std::size_t droppedFromFront) {
     const std::size_t dropped = std::min(droppedFromFront, rowCount);
     const bool onlyAdded = dropped == 0 && count > rowCount;
+    // Fewer rows than those left after the dropped ones: the list starts over, nothing selected.
+    const bool startedOver = count < rowCount - dropped;
     // Most updates find nothing selected; a long selection is walked only when rows left.
-    const bool moveSelection = dropped > 0 && SendMessageA(body, LVM_GETSELECTEDCOUNT, 0, 0) > 0;
+    const bool moveSelection =
+        !startedOver && dropped > 0 && SendMessageA(body, LVM_GETSELECTEDCOUNT, 0, 0) > 0;
     std::vector<std::size_t> selected;
     if (moveSelection) {
         selected = owner.SelectedRows();
     }
     rowCount = count;
     SendMessageA(body, LVM_SETITEMCOUNT, count, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
-    if (moveSelection) {
+    if (startedOver || moveSelection) {
         owner.ClearSelection();
+    }
+    if (moveSelection) {
         LVITEMA item{};
         item.stateMask = LVIS_SELECTED;
         item.state = LVIS_SELECTED;

@@ -78,12 +78,15 @@ TEST_F(ToolList, AHundredThousandRowsAskOnlyForTheRowsThatShow) {
     EXPECT_TRUE(shownRowAsked);
 }
 
+// As the rows go: up with their rows when some leave the front, gone with the dropped ones, and
+// all gone when the list starts over with fewer rows.
 TEST_F(ToolList, TheSelectionMovesUpWithItsRowsAndGoesWithDroppedOnes) {
     ProbeTool tool(ToolBody::List);
     std::vector<std::size_t> before;
     std::vector<std::size_t> afterDrop;
     std::vector<std::size_t> afterAppend;
     std::vector<std::size_t> afterClear;
+    std::vector<std::size_t> afterStartOver{99};
     std::string firstRow;
     ScriptedDialog dialog({
         [&](ScriptedDialog& d) { tool.Open(d); },
@@ -101,6 +104,9 @@ TEST_F(ToolList, TheSelectionMovesUpWithItsRowsAndGoesWithDroppedOnes) {
             afterAppend = tool.SelectedRows();
             tool.ClearSelection();
             afterClear = tool.SelectedRows();
+            Select(tool.Body(), 2);
+            tool.SetRowCount(10);
+            afterStartOver = tool.SelectedRows();
         },
     });
     EXPECT_EQ(dialog.DoModal(), 0);
@@ -108,6 +114,7 @@ TEST_F(ToolList, TheSelectionMovesUpWithItsRowsAndGoesWithDroppedOnes) {
     EXPECT_EQ(afterDrop, (std::vector<std::size_t>{1, 5, 39'996}));
     EXPECT_EQ(afterAppend, afterDrop);
     EXPECT_TRUE(afterClear.empty());
+    EXPECT_TRUE(afterStartOver.empty());
     EXPECT_EQ(firstRow, "row 4");
 }
 
