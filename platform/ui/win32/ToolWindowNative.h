@@ -19,9 +19,11 @@ namespace platform {
 struct ToolWindow::Native final : win32::KeyTarget {
     Native(ToolWindow& owner, const ToolWindowLayout& layout) : owner(owner), layout(layout) {}
 
+    // ToolFrame.cpp: the window made in the owner's font, placed, and its place kept.
     bool Create(HWND ownerWindow);
     void Place(HWND ownerWindow);
     void KeepPlace() const;
+    // ToolWindow.cpp.
     void Forget();
     HWND Control(int id) const;
     bool OnCtrlLetter(char letter) override;
