@@ -121,12 +121,17 @@ ControlStyles StylesOf(const ControlTemplate& control) {
 }
 
 std::vector<std::uint32_t> BuildDialogTemplate(const DialogTemplate& dialogTemplate) {
+    return BuildDialogTemplate(dialogTemplate, {kDialogStyle, WS_EX_APPWINDOW});
+}
+
+std::vector<std::uint32_t> BuildDialogTemplate(const DialogTemplate& dialogTemplate,
+                                               ControlStyles windowStyles) {
     TemplateWriter out;
     out.Word(1);             // dlgVer
     out.Word(kOrdinalMark);  // signature: the extended form
     out.Dword(0);            // helpID
-    out.Dword(WS_EX_APPWINDOW);
-    out.Dword(kDialogStyle);
+    out.Dword(windowStyles.extendedStyle);
+    out.Dword(windowStyles.style);
     out.Word(static_cast<WORD>(dialogTemplate.controls.size()));
     out.Short(0);  // x, y: the window is placed once initialised
     out.Short(0);

@@ -14,11 +14,15 @@ namespace platform::win32 {
 // words are DWORD-aligned in the returned storage.
 std::vector<std::uint32_t> BuildDialogTemplate(const DialogTemplate& dialogTemplate);
 
-// The window styles and extended styles a control of the table gets.
+// Window styles and extended styles, of a control or of the window itself.
 struct ControlStyles {
     std::uint32_t style;
     std::uint32_t extendedStyle;
 };
 ControlStyles StylesOf(const ControlTemplate& control);
+
+// The same for a window of other styles than the modal dialog's; they must include DS_SETFONT.
+std::vector<std::uint32_t> BuildDialogTemplate(const DialogTemplate& dialogTemplate,
+                                               ControlStyles windowStyles);
 
 }  // namespace platform::win32

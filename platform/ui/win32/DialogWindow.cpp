@@ -4,23 +4,39 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/win32/DialogTemplateBytes.h"
+#include "platform/ui/win32/KeyRouting.h"
 #include "platform/ui/win32/WindowAccess.h"
 
 namespace platform {
 
+namespace {
+
+// The system menu's commands arrive with their low four bits used by the system, so ours are
+// multiples of 16, below the system's own (SC_SIZE and up).
+constexpr UINT kFirstMenuCommand = 0x1000;
+constexpr UINT kMenuCommandStep = 16;
+
+}  // namespace
+
 // The window system's part of a dialog, and the dialog procedure that routes the dialog
 // manager's messages to the handlers.
-struct DialogWindow::Native {
+struct DialogWindow::Native final : win32::KeyTarget {
+    explicit Native(DialogWindow& dialog) : dialog(dialog) {}
     static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static bool Route(DialogWindow& dialog, UINT message, WPARAM wParam, LPARAM lParam);
+    void AddMenuAndShortcuts();
+    bool OnMenuCommand(WPARAM command);
+    bool OnCtrlLetter(char letter) override;
     void PlaceCentred() const;
     void PaintMinimised() const;
     HWND Item(int id) const { return window != nullptr ? GetDlgItem(window, id) : nullptr; }
 
+    DialogWindow& dialog;
     HWND window = nullptr;
     HICON icon = nullptr;
     bool busy = false;
@@ -29,7 +45,7 @@ struct DialogWindow::Native {
 };
 
 DialogWindow::DialogWindow(int templateId)
-    : m_templateId(templateId), m_native(std::make_unique<Native>()) {}
+    : m_templateId(templateId), m_native(std::make_unique<Native>(*this)) {}
 
 DialogWindow::~DialogWindow() = default;
 
@@ -160,6 +176,7 @@ INT_PTR CALLBACK DialogWindow::Native::DialogProc(HWND window, UINT message, WPA
         auto* dialog = reinterpret_cast<DialogWindow*>(lParam);
         SetWindowLongPtrA(window, DWLP_USER, lParam);
         dialog->m_native->window = window;
+        dialog->m_native->AddMenuAndShortcuts();
         const bool focusFirst = dialog->OnInitDialog();
         dialog->m_native->PlaceCentred();
         return focusFirst ? TRUE : FALSE;
@@ -194,6 +211,8 @@ bool DialogWindow::Native::Route(DialogWindow& dialog, UINT message, WPARAM wPar
             }
             return true;
         }
+        case WM_SYSCOMMAND:
+            return native.OnMenuCommand(wParam);
         case WM_TIMER:
             dialog.OnTimer(static_cast<unsigned>(wParam));
             return true;
@@ -218,6 +237,7 @@ bool DialogWindow::Native::Route(DialogWindow& dialog, UINT message, WPARAM wPar
             SetWindowLongPtrA(native.window, DWLP_MSGRESULT, TRUE);
             return true;
         case WM_DESTROY:
+            win32::StopRoutingKeys(native.window);
             dialog.OnDestroyWindow();
             native.destroyed = true;
             native.window = nullptr;
@@ -225,6 +245,43 @@ bool DialogWindow::Native::Route(DialogWindow& dialog, UINT message, WPARAM wPar
         default:
             return false;
     }
+}
+
+// After the system's own entries, set apart by a line; each run's window has its own copy of
+// the system menu.
+void DialogWindow::Native::AddMenuAndShortcuts() {
+    const std::vector<MenuEntry>& entries = dialog.WindowMenuEntries();
+    if (const HMENU menu = entries.empty() ? nullptr : GetSystemMenu(window, FALSE)) {
+        AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+        for (std::size_t index = 0; index < entries.size(); ++index) {
+            AppendMenuA(menu, MF_STRING, kFirstMenuCommand + kMenuCommandStep * index,
+                        entries[index].text.c_str());
+        }
+    }
+    if (!dialog.Shortcuts().empty()) {
+        win32::RouteKeys(window, *this, false);
+    }
+}
+
+bool DialogWindow::Native::OnMenuCommand(WPARAM command) {
+    const WPARAM entry = command & 0xFFF0;
+    const std::vector<MenuEntry>& entries = dialog.WindowMenuEntries();
+    if (entry < kFirstMenuCommand ||
+        entry >= kFirstMenuCommand + kMenuCommandStep * entries.size()) {
+        return false;
+    }
+    dialog.OnCommand(entries[(entry - kFirstMenuCommand) / kMenuCommandStep].commandId);
+    return true;
+}
+
+bool DialogWindow::Native::OnCtrlLetter(char letter) {
+    for (const Shortcut& shortcut : dialog.Shortcuts()) {
+        if (std::toupper(static_cast<unsigned char>(shortcut.letter)) == letter) {
+            dialog.OnCommand(shortcut.commandId);
+            return true;
+        }
+    }
+    return false;
 }
 
 // On the work area of the window's monitor, or of the primary one when it is on none.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "tests/platform/ui/win32/ScriptedDialog.h"
 
+#include <iterator>
+
 #include "platform/ui/TemplateRegistry.h"
 #include "res/PanelTemplate.h"
 #include "res/ResourceIds.h"
@@ -25,14 +27,31 @@ void ScriptedDialog::PressKey(UINT key) const {
 }
 
 void ScriptedDialog::TypeKey(WORD key) const {
-    INPUT strokes[2] = {};
-    for (INPUT& stroke : strokes) {
+    TypeKeys(Window(), {key});
+}
+
+void ScriptedDialog::TypeKeys(HWND window, std::initializer_list<WORD> keys) {
+    std::vector<INPUT> strokes;
+    for (const WORD key : keys) {
+        INPUT stroke{};
         stroke.type = INPUT_KEYBOARD;
         stroke.ki.wVk = key;
+        strokes.push_back(stroke);
     }
-    strokes[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SetForegroundWindow(Window());
-    SendInput(2, strokes, sizeof(INPUT));
+    for (auto key = std::rbegin(keys); key != std::rend(keys); ++key) {
+        INPUT stroke{};
+        stroke.type = INPUT_KEYBOARD;
+        stroke.ki.wVk = *key;
+        stroke.ki.dwFlags = KEYEVENTF_KEYUP;
+        strokes.push_back(stroke);
+    }
+    SetForegroundWindow(window);
+    SendInput(static_cast<UINT>(strokes.size()), strokes.data(), sizeof(INPUT));
+}
+
+void ScriptedDialog::WaitUntil(std::function<bool()> done, std::chrono::milliseconds timeout) {
+    m_waitFor = std::move(done);
+    m_waitEnd = std::chrono::steady_clock::now() + timeout;
 }
 
 bool ScriptedDialog::OnInitDialog() {
@@ -44,6 +63,12 @@ bool ScriptedDialog::OnInitDialog() {
 void ScriptedDialog::OnTimer(unsigned timerId) {
     if (timerId != kStepTimer) {
         return;
+    }
+    if (m_waitFor) {
+        if (!m_waitFor() && std::chrono::steady_clock::now() < m_waitEnd) {
+            return;
+        }
+        m_waitFor = {};
     }
     if (m_next == m_steps.size()) {
         KillTimer(kStepTimer);

@@ -3,7 +3,9 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/ui/DialogWindow.h"
@@ -24,6 +26,12 @@ class ScriptedDialog : public platform::DialogWindow {
     void PressKey(UINT key) const;
     // Types a key on the system's keyboard input (SendInput), as a person would.
     void TypeKey(WORD key) const;
+    // Types keys into `window` made the foreground window: pressed in order, released in reverse
+    // (VK_CONTROL, 'T': Ctrl+T).
+    static void TypeKeys(HWND window, std::initializer_list<WORD> keys);
+    // The next step waits until `done` holds, or `timeout` has passed.
+    void WaitUntil(std::function<bool()> done,
+                   std::chrono::milliseconds timeout = std::chrono::seconds{5});
 
     int helpRequests = 0;
     std::vector<int> commands;
@@ -39,4 +47,6 @@ class ScriptedDialog : public platform::DialogWindow {
   private:
     std::vector<Step> m_steps;
     std::size_t m_next = 0;
+    std::function<bool()> m_waitFor;
+    std::chrono::steady_clock::time_point m_waitEnd;
 };
