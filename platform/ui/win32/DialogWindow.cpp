@@ -252,10 +252,18 @@ bool DialogWindow::Native::Route(DialogWindow& dialog, UINT message, WPARAM wPar
 void DialogWindow::Native::AddMenuAndShortcuts() {
     const std::vector<MenuEntry>& entries = dialog.WindowMenuEntries();
     if (const HMENU menu = entries.empty() ? nullptr : GetSystemMenu(window, FALSE)) {
-        AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
         for (std::size_t index = 0; index < entries.size(); ++index) {
-            AppendMenuA(menu, MF_STRING, kFirstMenuCommand + kMenuCommandStep * index,
-                        entries[index].text.c_str());
+            // The entries are UTF-8, so that their ellipsis is one whatever the code page.
+            const std::string& text = entries[index].text;
+            std::wstring wide(
+                static_cast<std::size_t>(MultiByteToWideChar(
+                    CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0)),
+                L'\0');
+            MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                                static_cast<int>(wide.size()));
+            AppendMenuW(menu, MF_STRING, kFirstMenuCommand + kMenuCommandStep * index,
+                        wide.c_str());
         }
     }
     if (!dialog.Shortcuts().empty()) {

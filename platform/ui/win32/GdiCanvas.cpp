@@ -54,6 +54,27 @@ void GdiCanvas::Polyline(std::span<const PixelPoint> points, Colour colour) {
     SetPixelV(m_context, points.back().x, points.back().y, ColorOf(colour));
 }
 
+// GDI leaves out a line's last pixel: each segment goes one pixel further, in one call for all.
+void GdiCanvas::Segments(std::span<const PixelPoint> ends, Colour colour) {
+    const std::size_t count = ends.size() / 2;
+    if (count == 0) {
+        return;
+    }
+    UsePen(colour);
+    m_points.resize(2 * count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const PixelPoint from = ends[2 * i];
+        const PixelPoint to = ends[2 * i + 1];
+        const int dx = (to.x > from.x) - (to.x < from.x);
+        const int dy = (to.y > from.y) - (to.y < from.y);
+        m_points[2 * i] = POINT{from.x, from.y};
+        m_points[2 * i + 1] =
+            dx == 0 && dy == 0 ? POINT{to.x + 1, to.y} : POINT{to.x + dx, to.y + dy};
+    }
+    m_counts.assign(count, 2);
+    PolyPolyline(m_context, m_points.data(), m_counts.data(), static_cast<DWORD>(count));
+}
+
 void GdiCanvas::Text(PixelPoint at, std::string_view text, Colour colour) {
     SetBkMode(m_context, TRANSPARENT);
     SetTextColor(m_context, ColorOf(colour));

@@ -23,6 +23,7 @@ class GdiCanvas final : public Canvas {
     void FillRect(const PixelRect& rect, Colour colour) override;
     void Line(PixelPoint from, PixelPoint to, Colour colour) override;
     void Polyline(std::span<const PixelPoint> points, Colour colour) override;
+    void Segments(std::span<const PixelPoint> ends, Colour colour) override;
     void Text(PixelPoint at, std::string_view text, Colour colour) override;
     int TextWidth(std::string_view text) const override;
     int LineHeight() const override;
@@ -35,6 +36,7 @@ class GdiCanvas final : public Canvas {
     HGDIOBJ m_firstPen;
     std::vector<std::pair<COLORREF, HPEN>> m_pens;
     std::vector<POINT> m_points;
+    std::vector<DWORD> m_counts;  // two points each, for PolyPolyline
 };
 
 }  // namespace platform::win32

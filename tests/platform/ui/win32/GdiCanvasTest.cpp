@@ -67,6 +67,9 @@ TEST(GdiCanvas, FillsLinesAndPolylinesCoverTheirPixelsAndNoOthers) {
         const PixelPoint corner[] = {{70, 10}, {80, 10}, {80, 30}};
         canvas.Polyline(corner, kBlack);
         canvas.Polyline({}, kBlack);
+        // Separate lines in one call: a vertical, a horizontal going left, a single pixel.
+        const PixelPoint ends[] = {{90, 5}, {90, 15}, {99, 45}, {92, 45}, {95, 30}, {95, 30}};
+        canvas.Segments(ends, kGreen);
     }
     struct Pixel {
         int x, y;
@@ -77,6 +80,8 @@ TEST(GdiCanvas, FillsLinesAndPolylinesCoverTheirPixelsAndNoOthers) {
         {5, 40, kBlue},   {50, 40, kBlue},  {51, 40, kWhite}, {4, 40, kWhite},  {27, 41, kWhite},
         {60, 25, kGreen}, {60, 5, kGreen},  {60, 4, kWhite},  {60, 26, kWhite}, {70, 10, kBlack},
         {75, 10, kBlack}, {80, 20, kBlack}, {80, 30, kBlack}, {80, 31, kWhite}, {81, 30, kWhite},
+        {90, 5, kGreen},  {90, 15, kGreen}, {90, 16, kWhite}, {90, 4, kWhite},  {99, 45, kGreen},
+        {92, 45, kGreen}, {91, 45, kWhite}, {95, 30, kGreen}, {96, 30, kWhite}, {95, 31, kWhite},
     };
     for (const Pixel& pixel : kPixels) {
         SCOPED_TRACE(testing::Message() << "at " << pixel.x << "," << pixel.y);
