@@ -52,10 +52,11 @@ std::optional<std::string> SaveHistoryCsv(const ChannelHistory& history, const C
     return writer.Finish();
 }
 
-std::optional<std::string> SaveTrafficText(const TrafficLog& log, const std::string& path) {
+std::optional<std::string> SaveTrafficText(const TrafficLog& log, const ChannelNames& names,
+                                           const std::string& path) {
     ChunkedWriter writer(path);
     for (std::size_t i = 0; i < log.Size(); ++i) {
-        if (!writer.Add(TrafficTextLine(log, log.At(i)))) {
+        if (!writer.Add(TrafficTextLine(log, log.At(i), names))) {
             break;
         }
     }

@@ -16,6 +16,7 @@ std::optional<std::string> SaveHistoryCsv(const ChannelHistory& history, const C
                                           const std::string& path);
 
 // The whole traffic as text (see TrafficTextLine), the same way.
-std::optional<std::string> SaveTrafficText(const TrafficLog& log, const std::string& path);
+std::optional<std::string> SaveTrafficText(const TrafficLog& log, const ChannelNames& names,
+                                           const std::string& path);
 
 }  // namespace history

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "history/TrafficText.h"
 
+#include "text/TerminalText.h"
 #include "text/Timestamp.h"
 
 namespace history {
 
-std::string TrafficTextLine(const TrafficLog& log, const TrafficEntry& entry) {
+std::string TrafficTextLine(const TrafficLog& log, const TrafficEntry& entry,
+                            const ChannelNames& names) {
     std::string line = zr715::IsoUtcTimestamp(entry.time);
     switch (entry.fate) {
         case Fate::Sent:
@@ -31,6 +33,9 @@ std::string TrafficTextLine(const TrafficLog& log, const TrafficEntry& entry) {
             }
             break;
         }
+    }
+    if (entry.channel >= 1 && entry.channel <= kChannels && !names[entry.channel - 1].empty()) {
+        line += " [" + zr715::TerminalText(names[entry.channel - 1]) + ']';
     }
     line += '\n';
     return line;

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "history/CsvExport.h"
 #include "history/TrafficLog.h"
 
 namespace history {
@@ -15,6 +16,8 @@ namespace history {
 //   ! no reply to "get_input1"         the reply that never came; a part of a line that came
 //   ! no reply to "get_icnt1" (part: "12")  is shown after it
 // Texts are printable already (see TrafficLog).
-std::string TrafficTextLine(const TrafficLog& log, const TrafficEntry& entry);
+// A line about a channel with a name ends with the name in brackets: "> get_icnt1 [Door]".
+std::string TrafficTextLine(const TrafficLog& log, const TrafficEntry& entry,
+                            const ChannelNames& names);
 
 }  // namespace history

@@ -27,7 +27,7 @@ constexpr WindowEntry kEntries[] = {
 PanelWindows::PanelWindows(history::PanelHistory& history)
     : m_history(history),
       m_trend(history, [] { return std::chrono::system_clock::now(); }),
-      m_traffic(history.Traffic()) {}
+      m_traffic(history.Traffic(), history.Names()) {}
 
 void PanelWindows::AddEntries(platform::DialogWindow& panel) {
     for (const WindowEntry& entry : kEntries) {

@@ -47,8 +47,8 @@ std::string WithoutLineEnd(std::string line) {
 
 }  // namespace
 
-TrafficWindow::TrafficWindow(history::TrafficLog& log)
-    : ToolWindow(kTrafficLayout), m_log(log), m_view(log) {
+TrafficWindow::TrafficWindow(history::TrafficLog& log, const history::ChannelNames& names)
+    : ToolWindow(kTrafficLayout), m_log(log), m_names(names), m_view(log) {
     AddShortcut('S', kSaveCommand);
 }
 
@@ -78,7 +78,7 @@ std::string TrafficWindow::RowText(std::size_t row) const {
     if (row >= m_rowCount || row >= m_view.Size()) {
         return {};
     }
-    return WithoutLineEnd(history::TrafficTextLine(m_log, m_view.At(row)));
+    return WithoutLineEnd(history::TrafficTextLine(m_log, m_view.At(row), m_names));
 }
 
 void TrafficWindow::OnCommand(int id) {
@@ -168,7 +168,8 @@ void TrafficWindow::Save() {
     if (!path) {
         return;
     }
-    if (const std::optional<std::string> problem = history::SaveTrafficText(m_log, *path)) {
+    if (const std::optional<std::string> problem =
+            history::SaveTrafficText(m_log, m_names, *path)) {
         platform::ShowMessageBox(
             {*problem, kTrafficTitle, platform::MessageIcon::Exclamation, m_owner});
     }

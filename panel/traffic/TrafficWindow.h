@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "history/CsvExport.h"
 #include "history/TrafficLog.h"
 #include "history/TrafficView.h"
 #include "platform/ui/ToolWindow.h"
@@ -17,7 +18,7 @@ class DialogWindow;
 // traffic; copy puts the selected lines on the clipboard; Ctrl+S saves all of it as text.
 class TrafficWindow : public platform::ToolWindow {
   public:
-    explicit TrafficWindow(history::TrafficLog& log);
+    TrafficWindow(history::TrafficLog& log, const history::ChannelNames& names);
 
     void Open(const platform::DialogWindow& owner);
     // Catches up with the traffic, unless paused.
@@ -47,6 +48,7 @@ class TrafficWindow : public platform::ToolWindow {
     void Save();
 
     history::TrafficLog& m_log;
+    const history::ChannelNames& m_names;
     history::TrafficView m_view;
     const platform::DialogWindow* m_owner = nullptr;
     bool m_showNothing = false;  // neither direction ticked

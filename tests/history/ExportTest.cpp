@@ -73,6 +73,7 @@ TEST(CsvExportTest, SavesTheWholeHistoryInTimeOrder) {
 
 TEST(TrafficTextTest, OneLinePerLineMarkedByWhatBecameOfIt) {
     history::PanelHistory panel;
+    panel.Names()[0] = "=Door\x1b";  // a name made printable, standing after channel 1's lines
     panel.AddTrace(Kind::SentSecret, "secret", At(0));
     panel.AddTrace(Kind::Received, "OK", At(1));
     panel.AddTrace(Kind::Sent, "get_icnt1", At(2));
@@ -83,15 +84,16 @@ TEST(TrafficTextTest, OneLinePerLineMarkedByWhatBecameOfIt) {
     panel.AddDropped(zr715::DropReason::Unasked, "hi", At(5000));
     TemporaryDirectory directory;
     const std::filesystem::path path = directory.Path() / "traffic.txt";
-    EXPECT_EQ(history::SaveTrafficText(panel.Traffic(), path.string()), std::nullopt);
+    EXPECT_EQ(history::SaveTrafficText(panel.Traffic(), panel.Names(), path.string()),
+              std::nullopt);
     EXPECT_EQ(FileText(path),
               "2026-12-18T08:40:00.000Z > ********\n"
               "2026-12-18T08:40:00.001Z < OK\n"
-              "2026-12-18T08:40:00.002Z > get_icnt1\n"
-              "2026-12-18T08:40:01.002Z ! no reply to \"get_icnt1\" (part: \"12\")\n"
+              "2026-12-18T08:40:00.002Z > get_icnt1 [=Door\\x1b]\n"
+              "2026-12-18T08:40:01.002Z ! no reply to \"get_icnt1\" (part: \"12\") [=Door\\x1b]\n"
               "2026-12-18T08:40:01.003Z < 3\\r (late, dropped)\n"
-              "2026-12-18T08:40:03.000Z > get_input1\n"
-              "2026-12-18T08:40:04.000Z ! no reply to \"get_input1\"\n"
+              "2026-12-18T08:40:03.000Z > get_input1 [=Door\\x1b]\n"
+              "2026-12-18T08:40:04.000Z ! no reply to \"get_input1\" [=Door\\x1b]\n"
               "2026-12-18T08:40:05.000Z < hi (unasked, dropped)\n");
     EXPECT_EQ(FileText(path).find("secret"), std::string::npos);
 }
@@ -122,7 +124,8 @@ TEST(RecorderTest, AFileThatCannotBeCreatedSaysWhy) {
     EXPECT_FALSE(recorder.Start(path));
     EXPECT_FALSE(recorder.Recording());
     EXPECT_NE(recorder.Error().find(path), std::string::npos) << recorder.Error();
-    EXPECT_EQ(history::SaveTrafficText(history::TrafficLog(), path).value_or(""), recorder.Error());
+    EXPECT_EQ(history::SaveTrafficText(history::TrafficLog(), {}, path).value_or(""),
+              recorder.Error());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/panel/PanelHarness.h"
@@ -129,6 +130,10 @@ TEST_F(PanelWindowsTest, SavedTrendAndTrafficHoldWhatWentOverTheWireGapsIncluded
     RunPanel(panel, [&](CIoPanelDlg& p) {
         Connect(p);
         ASSERT_TRUE(p.m_bOnline);
+        // Channel 1's name stands in both files.
+        const WindowAnswer named("Channel names", "Press", OperatorKey::Return);
+        PressControlKey(p, 'N');
+        ASSERT_TRUE(named.Answered());
         ClickAndWait(p, res::IDC_REFRESH);
 
         PressControlKey(p, 'T');
@@ -156,6 +161,7 @@ TEST_F(PanelWindowsTest, SavedTrendAndTrafficHoldWhatWentOverTheWireGapsIncluded
         EXPECT_EQ(fields[0].size(), std::string("2026-12-18T08:40:02.123Z").size());
         EXPECT_EQ(fields[0].back(), 'Z');
         const int channel = std::stoi(fields[1]);
+        EXPECT_EQ(fields[2], channel == 1 ? "Press" : "");
         EXPECT_EQ(fields[3], channel == 2 ? "1" : "0");
         // No reply to counter 3: an empty field, never 0.
         EXPECT_EQ(fields[4], channel == 3 ? "" : channel == 4 ? "17" : channel == 2 ? "1" : "0");
@@ -166,7 +172,13 @@ TEST_F(PanelWindowsTest, SavedTrendAndTrafficHoldWhatWentOverTheWireGapsIncluded
     EXPECT_EQ(traffic.find(kPassword), std::string::npos);
     std::string sent;
     int noReply = 0;
-    for (const std::string& line : Lines(traffic)) {
+    int named = 0;
+    for (std::string line : Lines(traffic)) {
+        constexpr std::string_view kName = " [Press]";
+        if (line.ends_with(kName)) {
+            ++named;
+            line.resize(line.size() - kName.size());
+        }
         const std::size_t mark = line.find(" > ");
         if (mark != std::string::npos) {
             const std::string said = line.substr(mark + 3);
@@ -175,6 +187,7 @@ TEST_F(PanelWindowsTest, SavedTrendAndTrafficHoldWhatWentOverTheWireGapsIncluded
         noReply += line.find("! no reply to \"get_icnt3\"") != std::string::npos ? 1 : 0;
     }
     EXPECT_EQ(noReply, 2) << traffic;
+    EXPECT_EQ(named, 2 * 4) << traffic;  // get_input1, get_icnt1 and their replies, two polls
     EXPECT_TRUE(ModuleReceived(sent + "quit\n")) << traffic;
 }
 

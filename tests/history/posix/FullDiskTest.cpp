@@ -120,7 +120,7 @@ TEST(FullDiskTest, ASaveThatRunsOutOfRoomLeavesWholeRows) {
 TEST(FullDiskTest, ADeviceThatTakesNothingIsAFullDisk) {
     history::TrafficLog log;
     log.AddSent(At(0), "get_input1");
-    EXPECT_EQ(history::SaveTrafficText(log, "/dev/full"),
+    EXPECT_EQ(history::SaveTrafficText(log, {}, "/dev/full"),
               "The disk is full: cannot write /dev/full.");
 }
 
