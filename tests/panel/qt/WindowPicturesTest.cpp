@@ -75,6 +75,28 @@ TEST(WindowPicturesTest, GrabsTheTrendAndTheTraffic) {
     });
 }
 
+// The real window, after a live poll in which counter 4's replies came too late for a while:
+// its lines, and a grey band for the readings that did not come.
+TEST(WindowPicturesTest, TrendShowsWhatTheModuleSaidAndAGapWhereItSaidNothing) {
+    RunBusyPanel([&](CIoPanelDlg& p) {
+        p.m_windows.Refresh();
+        auto* trend = platform::qt::WidgetOf(p.m_windows.Trend());
+        ASSERT_NE(trend, nullptr);
+        const QImage drawn =
+            trend->Drawing()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int grey = 0;
+        int door = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                grey += drawn.pixel(x, y) == qRgb(200, 200, 200) ? 1 : 0;
+                door += drawn.pixel(x, y) == qRgb(0, 90, 181) ? 1 : 0;
+            }
+        }
+        EXPECT_GT(grey, 100);
+        EXPECT_GT(door, 20);
+    });
+}
+
 // What assistive technology hears: every control named, and the trend saying per visible
 // channel what it shows.
 TEST(WindowPicturesTest, EveryControlIsNamedAndTheTrendDescribesEachVisibleChannel) {
