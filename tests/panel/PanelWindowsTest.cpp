@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The windows beyond the panel's own, driven as the operator drives them: their keys from any
-// control, the names dialog, and what the save dialogs write next to what went over the wire.
+// control, the names dialog, and what the save dialogs and a recording write next to what went
+// over the wire.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -189,6 +190,34 @@ TEST_F(PanelWindowsTest, SavedTrendAndTrafficHoldWhatWentOverTheWireGapsIncluded
     EXPECT_EQ(noReply, 2) << traffic;
     EXPECT_EQ(named, 2 * 4) << traffic;  // get_input1, get_icnt1 and their replies, two polls
     EXPECT_TRUE(ModuleReceived(sent + "quit\n")) << traffic;
+}
+
+TEST_F(PanelWindowsTest, CtrlRRecordsEachReadingAsItComesUntilCtrlRAgain) {
+    StartModule();
+    Module().SetCounter(6, 66);
+    const TemporaryDirectory folder;
+    const std::string path = (folder.Path() / "recording.csv").string();
+    CIoPanelDlg panel;
+    RunPanel(panel, [&](CIoPanelDlg& p) {
+        Connect(p);
+        ASSERT_TRUE(p.m_bOnline);
+        PressControlKey(p, 'T');
+        const WindowAnswer start("Record the readings", path, OperatorKey::Return);
+        PressControlKey(p.m_windows.Trend(), 'R');
+        ASSERT_TRUE(start.Answered());
+        EXPECT_EQ(WindowTitle(p.m_windows.Trend()), "Trend - recording to " + path);
+        ClickAndWait(p, res::IDC_REFRESH);
+        ClickAndWait(p, res::IDC_REFRESH);
+        EXPECT_EQ(Lines(FileText(path)).size(), 1u + 16u);
+        PressControlKey(p.m_windows.Trend(), 'R');
+        EXPECT_EQ(WindowTitle(p.m_windows.Trend()), "Trend");
+        ClickAndWait(p, res::IDC_REFRESH);
+    });
+    const std::vector<std::string> rows = Lines(FileText(path));
+    ASSERT_EQ(rows.size(), 1u + 16u);
+    EXPECT_EQ(rows[0], "time,channel,name,input,counter");
+    EXPECT_NE(rows[6].find(",6,,0,66"), std::string::npos) << rows[6];
+    EXPECT_TRUE(boxes.Boxes().empty());
 }
 
 }  // namespace

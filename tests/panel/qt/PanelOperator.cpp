@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -74,6 +75,7 @@ void PressCloseBox(platform::ToolWindow& window) {
 
 struct WindowAnswer::Timer {
     QTimer timer;
+    QPointer<QWidget> window;  // the one answered
 };
 
 WindowAnswer::WindowAnswer(std::string title, std::string text, OperatorKey key)
@@ -87,13 +89,32 @@ WindowAnswer::WindowAnswer(std::string title, std::string text, OperatorKey key)
 
 WindowAnswer::~WindowAnswer() = default;
 
+namespace {
+
+void PressAnswerKey(QWidget& window, OperatorKey key) {
+    QWidget* focus = window.focusWidget() != nullptr ? window.focusWidget() : &window;
+    QTest::keyClick(focus, key == OperatorKey::Return ? Qt::Key_Return : Qt::Key_Escape);
+}
+
+}  // namespace
+
+// A field with a completer leaves Return and Esc to the completer's list while that shows, which
+// the file dialog's shows as its folder's files come in: the key is pressed again, as an operator
+// would, until that window has gone.
 void WindowAnswer::Look() {
+    if (m_answered) {
+        if (m_timer->window == nullptr || !m_timer->window->isVisible()) {
+            m_timer->timer.stop();
+            return;
+        }
+        PressAnswerKey(*m_timer->window, m_key);
+        return;
+    }
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (!window->isVisible() ||
             !window->windowTitle().startsWith(QString::fromStdString(m_title))) {
             continue;
         }
-        m_timer->timer.stop();
         QWidget* focus = window->focusWidget() != nullptr ? window->focusWidget() : window;
         if (auto* edit = qobject_cast<QLineEdit*>(focus)) {
             m_focusInEdit = true;
@@ -102,8 +123,9 @@ void WindowAnswer::Look() {
             edit->selectAll();
         }
         QTest::keyClicks(focus, QString::fromStdString(m_text));
-        QTest::keyClick(focus, m_key == OperatorKey::Return ? Qt::Key_Return : Qt::Key_Escape);
         m_answered = true;
+        m_timer->window = window;
+        PressAnswerKey(*window, m_key);
         return;
     }
 }

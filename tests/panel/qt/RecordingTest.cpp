@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Ctrl+R in the trend window records every reading as it comes, in whole rows, until Ctrl+R
-// again or a disk that fills up.
+// A recording that a full disk ends: whole rows only, and the operator told. Linux only: a full
+// disk is made here with the limit on a process's file size, which Windows does not have.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -53,34 +53,6 @@ class FileSizeLimit {
     rlimit m_old{};
     void (*m_oldHandler)(int) = nullptr;
 };
-
-TEST_F(RecordingTest, CtrlRRecordsEachReadingAsItComesUntilCtrlRAgain) {
-    StartModule();
-    Module().SetCounter(6, 66);
-    const TemporaryDirectory folder;
-    const std::string path = (folder.Path() / "recording.csv").string();
-    CIoPanelDlg panel;
-    RunPanel(panel, [&](CIoPanelDlg& p) {
-        Connect(p);
-        ASSERT_TRUE(p.m_bOnline);
-        PressControlKey(p, 'T');
-        const WindowAnswer start("Record the readings", path, OperatorKey::Return);
-        PressControlKey(p.m_windows.Trend(), 'R');
-        ASSERT_TRUE(start.Answered());
-        EXPECT_EQ(WindowTitle(p.m_windows.Trend()), "Trend - recording to " + path);
-        ClickAndWait(p, res::IDC_REFRESH);
-        ClickAndWait(p, res::IDC_REFRESH);
-        EXPECT_EQ(Lines(FileText(path)).size(), 1u + 16u);
-        PressControlKey(p.m_windows.Trend(), 'R');
-        EXPECT_EQ(WindowTitle(p.m_windows.Trend()), "Trend");
-        ClickAndWait(p, res::IDC_REFRESH);
-    });
-    const std::vector<std::string> rows = Lines(FileText(path));
-    ASSERT_EQ(rows.size(), 1u + 16u);
-    EXPECT_EQ(rows[0], "time,channel,name,input,counter");
-    EXPECT_NE(rows[6].find(",6,,0,66"), std::string::npos) << rows[6];
-    EXPECT_TRUE(boxes.Boxes().empty());
-}
 
 TEST_F(RecordingTest, ADiskThatFillsUpStopsTheRecordingWithWholeRowsAndSaysSo) {
     StartModule();

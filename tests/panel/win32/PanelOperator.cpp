@@ -1,7 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The operator at the Win32 window: keys and characters posted to the control with the focus,
-// which the dialog manager's loop takes as typed ones, and the close box's system command.
+// which the dialog manager's loop takes as typed ones, the close box's system command, and the
+// save and names dialogs answered from a timer that their own modal loop delivers.
 #include "tests/panel/PanelOperator.h"
+
+#include <objbase.h>
+#include <oleacc.h>
+
+#include <cctype>
+#include <string>
+#include <utility>
 
 #include "tests/panel/win32/PanelWindow.h"
 
@@ -27,6 +35,197 @@ void PressCloseBox(CIoPanelDlg& panel) {
 
 std::string SelectedText(const CIoPanelDlg& panel, int controlId) {
     return win32_panel_test::SelectedText(panel, controlId);
+}
+
+namespace {
+
+constexpr UINT kWindowLookEveryMs = 50;
+constexpr UINT kReleaseControl = WM_APP;
+
+std::string Utf8(const std::wstring& text) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), size,
+                        nullptr, nullptr);
+    return utf8;
+}
+
+std::string TitleOf(HWND window) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return Utf8(text);
+}
+
+HWND HandleOf(const platform::ToolWindow& window) {
+    return reinterpret_cast<HWND>(window.WindowHandle());
+}
+
+// A posted key leaves the thread's key state as it was, which the dialog manager and the key
+// routing read: Ctrl is held in that state from its press until a message queued after the
+// letter's release reaches this window, in whichever loop then runs.
+LRESULT CALLBACK ControlKeyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kReleaseControl) {
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[VK_CONTROL] = 0;
+        keys[VK_LCONTROL] = 0;
+        SetKeyboardState(keys);
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+HWND ControlKeyWindow() {
+    static const HWND window = [] {
+        WNDCLASSA type{};
+        type.lpfnWndProc = &ControlKeyProc;
+        type.hInstance = GetModuleHandleA(nullptr);
+        type.lpszClassName = "QuorvelTestControlKey";
+        RegisterClassA(&type);
+        return CreateWindowA(type.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                             type.hInstance, nullptr);
+    }();
+    return window;
+}
+
+LPARAM KeyData(WORD virtualKey, bool release) {
+    const auto scanCode = static_cast<LPARAM>(MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC));
+    return 1 | (scanCode << 16) | (release ? (LPARAM{1} << 30) | (LPARAM{1} << 31) : 0);
+}
+
+void PostControlKey(HWND target, char letter) {
+    const auto key = static_cast<WORD>(std::toupper(static_cast<unsigned char>(letter)));
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0x80;
+    keys[VK_LCONTROL] = 0x80;
+    SetKeyboardState(keys);
+    PostMessageA(target, WM_KEYDOWN, VK_CONTROL, KeyData(VK_CONTROL, false));
+    PostMessageA(target, WM_KEYDOWN, key, KeyData(key, false));
+    PostMessageA(target, WM_KEYUP, key, KeyData(key, true));
+    PostMessageA(target, WM_KEYUP, VK_CONTROL, KeyData(VK_CONTROL, true));
+    PostMessageA(ControlKeyWindow(), kReleaseControl, 0, 0);
+    win32_panel_test::HandleQueued();
+}
+
+// What the focused control's window is inside `window`, itself where nothing of it has the focus.
+HWND FocusIn(HWND window) {
+    const HWND focus = GetFocus();
+    return focus != nullptr && (focus == window || IsChild(window, focus)) ? focus : window;
+}
+
+bool IsEdit(HWND window) {
+    char name[16] = {};
+    GetClassNameA(window, name, sizeof name);
+    return lstrcmpiA(name, "Edit") == 0;
+}
+
+std::string AccessibleNameOf(HWND window) {
+    IAccessible* accessible = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                          reinterpret_cast<void**>(&accessible)))) {
+        return {};
+    }
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR text = nullptr;
+    const HRESULT result = accessible->get_accName(self, &text);
+    accessible->Release();
+    const std::string name = SUCCEEDED(result) && text != nullptr ? Utf8(text) : std::string();
+    SysFreeString(text);
+    return name;
+}
+
+WindowAnswer* g_answer = nullptr;
+
+}  // namespace
+
+void PressControlKey(CIoPanelDlg& panel, char letter) {
+    PostControlKey(FocusIn(win32_panel_test::Window(panel)), letter);
+}
+
+void PressControlKey(platform::ToolWindow& window, char letter) {
+    if (HandleOf(window) != nullptr) {
+        PostControlKey(FocusIn(HandleOf(window)), letter);
+    }
+}
+
+std::string WindowTitle(const platform::ToolWindow& window) {
+    return HandleOf(window) != nullptr ? TitleOf(HandleOf(window)) : std::string();
+}
+
+bool WindowShown(const platform::ToolWindow& window) {
+    return HandleOf(window) != nullptr && IsWindowVisible(HandleOf(window)) != FALSE;
+}
+
+void PressCloseBox(platform::ToolWindow& window) {
+    if (HandleOf(window) != nullptr) {
+        PostMessageA(HandleOf(window), WM_SYSCOMMAND, SC_CLOSE, 0);
+        win32_panel_test::HandleQueued();
+    }
+}
+
+// A timer of the thread, which the modal loop of the window to answer delivers.
+struct WindowAnswer::Timer {
+    static void CALLBACK Look(HWND, UINT, UINT_PTR, DWORD) {
+        if (g_answer != nullptr) {
+            g_answer->Look();
+        }
+    }
+    UINT_PTR id = SetTimer(nullptr, 0, kWindowLookEveryMs, &Look);
+    ~Timer() { KillTimer(nullptr, id); }
+};
+
+WindowAnswer::WindowAnswer(std::string title, std::string text, OperatorKey key)
+    : m_title(std::move(title)), m_text(std::move(text)), m_key(key) {
+    g_answer = this;
+    m_timer = std::make_unique<Timer>();
+}
+
+WindowAnswer::~WindowAnswer() {
+    m_timer.reset();
+    if (g_answer == this) {
+        g_answer = nullptr;
+    }
+}
+
+void WindowAnswer::Look() {
+    if (m_answered) {
+        return;
+    }
+    std::pair<const std::string*, HWND> search{&m_title, nullptr};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM state) -> BOOL {
+            auto& [title, result] = *reinterpret_cast<std::pair<const std::string*, HWND>*>(state);
+            if (IsWindowVisible(window) && TitleOf(window).starts_with(*title)) {
+                result = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    const HWND found = search.second;
+    if (found == nullptr) {
+        return;
+    }
+    m_answered = true;
+    const HWND focus = FocusIn(found);
+    if (IsEdit(focus)) {
+        m_focusInEdit = true;
+        m_focusedText = TitleOf(focus);
+        m_focusedName = AccessibleNameOf(focus);
+        SendMessageA(focus, EM_SETSEL, 0, -1);
+    }
+    for (const char c : m_text) {
+        PostMessageA(focus, WM_CHAR, static_cast<unsigned char>(c), 1);
+    }
+    const WORD key = m_key == OperatorKey::Return ? VK_RETURN : VK_ESCAPE;
+    PostMessageA(focus, WM_KEYDOWN, key, KeyData(key, false));
+    PostMessageA(focus, WM_KEYUP, key, KeyData(key, true));
 }
 
 namespace {
