@@ -30,7 +30,7 @@ std::string StateJson(const ModuleReadings& readings) {
         {{"time", zr715::IsoUtcTimestamp(readings.time)}, {"channels", std::move(channels)}});
 }
 
-std::string ResultJson(const CommandOutcome& outcome, std::chrono::system_clock::time_point when) {
+std::string ResultJson(const CommandResult& outcome, std::chrono::system_clock::time_point when) {
     const bool set = outcome.command.kind == CommandKind::SetOutput;
     Json result = {{"time", zr715::IsoUtcTimestamp(when)}, {"command", set ? "set" : "reset"}};
     if (outcome.reading) {
