@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "bridge/Payloads.h"
 
-#include "link/ReadingJson.h"
+#include "cli/ReadingJson.h"
 #include "text/Timestamp.h"
 
 namespace zr715bridge {
