@@ -386,7 +386,7 @@ void Bridge::Command(const ArrivedMessage& message) {
     if (found == m_byName.end()) {
         return;
     }
-    if (std::optional<CommandOutcome> refused = RefusedForSize(*command, message.size)) {
+    if (std::optional<CommandResult> refused = RefusedForSize(*command, message.size)) {
         m_publisher.CommandFinished(*m_modules[found->second], *refused);
         return;
     }

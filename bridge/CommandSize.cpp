@@ -5,16 +5,16 @@
 
 namespace zr715bridge {
 
-std::optional<CommandOutcome> RefusedForSize(const CommandTopic& topic, std::size_t payloadSize) {
+std::optional<CommandResult> RefusedForSize(const CommandTopic& topic, std::size_t payloadSize) {
     const bool longChannel = topic.channelText.size() > kLongestChannelLevel;
     if (payloadSize <= kLongestCommandPayload && !longChannel) {
         return std::nullopt;
     }
-    CommandOutcome outcome{{topic.kind, longChannel ? std::string() : topic.channelText, {}},
-                           false,
-                           std::nullopt,
-                           {},
-                           std::nullopt};
+    CommandResult outcome{{topic.kind, longChannel ? std::string() : topic.channelText, {}},
+                          false,
+                          std::nullopt,
+                          {},
+                          std::nullopt};
     outcome.error =
         longChannel ? "the channel level is over " + std::to_string(kLongestChannelLevel) + " bytes"
                     : "the payload is over " + std::to_string(kLongestCommandPayload) + " bytes";

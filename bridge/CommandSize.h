@@ -17,6 +17,6 @@ inline constexpr std::size_t kLongestChannelLevel = 8;
 // The outcome of a command refused for its size before it reaches its module: a payload of more
 // than kLongestCommandPayload bytes or a channel level of more than kLongestChannelLevel. The
 // outcome leaves out the oversized part, so its result stays short. nullopt when neither is.
-std::optional<CommandOutcome> RefusedForSize(const CommandTopic& topic, std::size_t payloadSize);
+std::optional<CommandResult> RefusedForSize(const CommandTopic& topic, std::size_t payloadSize);
 
 }  // namespace zr715bridge

@@ -60,7 +60,6 @@ class ConfigReader {
 
     std::uint32_t Line() const { return m_table.source().begin.line; }
     bool Has(std::string_view key) const { return m_table.contains(key); }
-    const toml::table& Node() const { return m_table; }
     std::string Name(std::string_view key) const { return m_section + std::string(key); }
 
   private:

@@ -17,7 +17,7 @@ struct ModuleCommand {
 };
 
 // How a command ended, for the module's result topic.
-struct CommandOutcome {
+struct CommandResult {
     ModuleCommand command;
     bool ok = false;
     // The module's answer to the command line, when it came, without a trailing CR.

@@ -276,22 +276,22 @@ void ModuleDriver::CommandDone(const zr715::Operation& operation, TimePoint now)
     if (m_commands.empty()) {
         return;
     }
-    CommandOutcome outcome{std::move(m_commands.front()), false, std::nullopt, {}, {}};
+    CommandResult result{std::move(m_commands.front()), false, std::nullopt, {}, {}};
     m_commands.pop_front();
     const zr715::Reply& reply = operation.CommandReply();
-    const zr715::CommandOutcome result = zr715::CommandOutcomeOf(reply);
-    outcome.ok = result == zr715::CommandOutcome::Accepted;
+    const zr715::CommandOutcome outcome = zr715::CommandOutcomeOf(reply);
+    result.ok = outcome == zr715::CommandOutcome::Accepted;
     if (reply.Arrived()) {
-        outcome.reply = std::string(zr715::WithoutTrailingCr(reply.text));
+        result.reply = std::string(zr715::WithoutTrailingCr(reply.text));
     }
-    if (result == zr715::CommandOutcome::Missing) {
-        outcome.error = kMissingReply;
-    } else if (result == zr715::CommandOutcome::Refused) {
-        outcome.error = *outcome.reply;
+    if (outcome == zr715::CommandOutcome::Missing) {
+        result.error = kMissingReply;
+    } else if (outcome == zr715::CommandOutcome::Refused) {
+        result.error = *result.reply;
     }
     const std::vector<zr715::ChannelReading> readings = zr715::ReadingsOf(operation);
     if (!readings.empty()) {
-        outcome.reading = readings.front();
+        result.reading = readings.front();
     }
     // A cleared counter's zero is what the bridge concludes, not what a reply said; the totals
     // hear of the clear from CommandFinished.
@@ -301,7 +301,7 @@ void ModuleDriver::CommandDone(const zr715::Operation& operation, TimePoint now)
     if (TakeReadings(operation)) {
         m_listener.ReadingsChanged(*this);
     }
-    m_listener.CommandFinished(*this, outcome);
+    m_listener.CommandFinished(*this, result);
 }
 
 void ModuleDriver::RelayDone(const zr715::Operation& operation, TimePoint now) {
@@ -357,9 +357,9 @@ void ModuleDriver::SetOnline(bool online) {
 }
 
 void ModuleDriver::Answer(ModuleCommand command, std::string error) {
-    CommandOutcome outcome{std::move(command), false, std::nullopt, {}, {}};
-    outcome.error = std::move(error);
-    m_listener.CommandFinished(*this, outcome);
+    CommandResult result{std::move(command), false, std::nullopt, {}, {}};
+    result.error = std::move(error);
+    m_listener.CommandFinished(*this, result);
 }
 
 // Each line sent whose reply does not come is counted here, as it happens: an operation the

@@ -15,8 +15,8 @@
 #include "bridge/ModuleListener.h"
 #include "bridge/ModuleReadings.h"
 #include "bridge/PollStatistics.h"
+#include "cli/RetrySchedule.h"
 #include "link/EpollConnection.h"
-#include "link/RetrySchedule.h"
 #include "link/Session.h"
 
 namespace zr715bridge {

@@ -17,7 +17,7 @@ class ModuleListener {
     virtual void ReadingsArrived(const ModuleDriver& module, const FreshReadings& fresh) = 0;
     // Fresh channel readings: a whole poll, or one channel read again after a command.
     virtual void ReadingsChanged(const ModuleDriver& module) = 0;
-    virtual void CommandFinished(const ModuleDriver& module, const CommandOutcome& outcome) = 0;
+    virtual void CommandFinished(const ModuleDriver& module, const CommandResult& outcome) = 0;
 
   protected:
     ~ModuleListener() = default;

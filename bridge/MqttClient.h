@@ -12,8 +12,8 @@
 
 #include "bridge/BridgeConfig.h"
 #include "bridge/OutboundQueue.h"
+#include "cli/RetrySchedule.h"
 #include "link/Poller.h"
-#include "link/RetrySchedule.h"
 
 struct mosquitto;
 struct mosquitto_message;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "bridge/Payloads.h"
 
-#include "link/ReadingJson.h"
+#include "cli/ReadingJson.h"
 #include "text/Timestamp.h"
 
 namespace zr715bridge {
@@ -30,7 +30,7 @@ std::string StateJson(const ModuleReadings& readings) {
         {{"time", zr715::IsoUtcTimestamp(readings.time)}, {"channels", std::move(channels)}});
 }
 
-std::string ResultJson(const CommandOutcome& outcome, std::chrono::system_clock::time_point when) {
+std::string ResultJson(const CommandResult& outcome, std::chrono::system_clock::time_point when) {
     const bool set = outcome.command.kind == CommandKind::SetOutput;
     Json result = {{"time", zr715::IsoUtcTimestamp(when)}, {"command", set ? "set" : "reset"}};
     if (outcome.reading) {

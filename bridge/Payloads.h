@@ -16,6 +16,6 @@ std::string StateJson(const ModuleReadings& readings);
 
 // The result topic's JSON for one command: what it was, whether the module took it, and the
 // channel as it left it, in the same typed record.
-std::string ResultJson(const CommandOutcome& outcome, std::chrono::system_clock::time_point when);
+std::string ResultJson(const CommandResult& outcome, std::chrono::system_clock::time_point when);
 
 }  // namespace zr715bridge

@@ -140,7 +140,7 @@ void StatePublisher::ReadingsChanged(const ModuleDriver& module) {
     }
 }
 
-void StatePublisher::CommandFinished(const ModuleDriver& module, const CommandOutcome& outcome) {
+void StatePublisher::CommandFinished(const ModuleDriver& module, const CommandResult& outcome) {
     if (outcome.ok && outcome.command.kind == CommandKind::ResetCounter && outcome.reading) {
         m_totals.Cleared(module.Index(), outcome.reading->channel);
     }

@@ -53,7 +53,7 @@ class StatePublisher : public ModuleListener {
     void StatusChanged(const ModuleDriver& module) override;
     void ReadingsArrived(const ModuleDriver& module, const FreshReadings& fresh) override;
     void ReadingsChanged(const ModuleDriver& module) override;
-    void CommandFinished(const ModuleDriver& module, const CommandOutcome& outcome) override;
+    void CommandFinished(const ModuleDriver& module, const CommandResult& outcome) override;
 
   private:
     struct Published {

@@ -5,9 +5,9 @@
 #include <iomanip>
 #include <sstream>
 
+#include "cli/ReadingJson.h"
 #include "link/ChannelWords.h"
 #include "link/ProtocolConstants.h"
-#include "link/ReadingJson.h"
 #include "text/CsvField.h"
 #include "text/TerminalText.h"
 

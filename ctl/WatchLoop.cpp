@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "cli/RetrySchedule.h"
 #include "ctl/Connection.h"
 #include "ctl/ExitCode.h"
 #include "ctl/LoginFailure.h"
@@ -16,7 +17,6 @@
 #include "ctl/SignalEvents.h"
 #include "ctl/VerboseTrace.h"
 #include "link/ChannelReading.h"
-#include "link/RetrySchedule.h"
 #include "text/Timestamp.h"
 
 namespace zr715ctl {

@@ -49,8 +49,6 @@ class Operation {
     bool Done() const { return m_replies.size() == m_exchanges.size(); }
     const Exchange& Next() const { return m_exchanges.at(m_replies.size()); }
     void Answer(Reply reply) { m_replies.push_back(std::move(reply)); }
-    // The last reply handed in, and its exchange.
-    const Exchange& LastExchange() const { return m_exchanges.at(m_replies.size() - 1); }
 
     LoginOutcome Login() const;
     // The answer to the password, as it came.

@@ -47,7 +47,6 @@ class CIoPanelDlg : public platform::DialogWindow {
     void OutputOn(int n);
     void OutputOff(int n);
     void ClearCounter(int n);
-    void PollChannel(int n);
 
     // The panel record, in declaration order.
     std::string m_strCounter[zr715::kChannelCount];

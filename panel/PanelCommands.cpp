@@ -64,11 +64,6 @@ void CIoPanelDlg::ClearCounter(int n) {
     Submit({PanelCommandKind::ClearCounter, n});
 }
 
-void CIoPanelDlg::PollChannel(int n) {
-    m_session.Push(zr715::Operation::ReadChannel(n), zr715::Session::Clock::now());
-    m_link.Update();
-}
-
 void CIoPanelDlg::FullPoll() {
     m_session.Push(zr715::Operation::FullPoll(), zr715::Session::Clock::now());
     m_link.Update();

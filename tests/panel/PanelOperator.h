@@ -12,7 +12,8 @@
 // What the operator does at the panel, on whichever window system the build has; each has its
 // half in the folder named for it.
 
-enum class OperatorKey { Return, Escape };
+// Enter: the keypad's, where the window system tells it from Return.
+enum class OperatorKey { Return, Escape, Enter, Space, Tab };
 
 // The key pressed and released on the control with the focus, as the keyboard sends it.
 void PressKey(CIoPanelDlg& panel, OperatorKey key);
@@ -22,6 +23,16 @@ void TypeInto(CIoPanelDlg& panel, int controlId, const std::string& text);
 void PressCloseBox(CIoPanelDlg& panel);
 // The part of an edit's text that is selected.
 std::string SelectedText(const CIoPanelDlg& panel, int controlId);
+// Shift+Tab on the control with the focus; false when the focus did not move within seconds.
+bool PressShiftTab(CIoPanelDlg& panel);
+// The id of the panel's control that has the focus; 0 for none.
+int FocusedControl(const CIoPanelDlg& panel);
+// The panel's modal run goes on: Qt's dialog has no result yet, Win32's window is still shown.
+bool PanelStillOpen(const CIoPanelDlg& panel);
+// The Connect button as the operator reaches it: its mnemonic on Qt, a click on Win32.
+void PressConnect(CIoPanelDlg& panel);
+// F1 on the control with the focus, given the time to act on it.
+void PressHelpKey(CIoPanelDlg& panel);
 
 // Ctrl plus a letter on the control with the focus in the panel's window.
 void PressControlKey(CIoPanelDlg& panel, char letter);

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/net/SocketLibrary.h"
 #include "platform/ui/Help.h"
@@ -21,6 +22,19 @@ class ScopedHelpLauncher {
     ~ScopedHelpLauncher() { platform::SetHelpLauncherHook({}); }
     ScopedHelpLauncher(const ScopedHelpLauncher&) = delete;
     ScopedHelpLauncher& operator=(const ScopedHelpLauncher&) = delete;
+};
+
+// The help pages asked for while it lives, in order, each taken as opened.
+class RecordedHelpRequests {
+  public:
+    const std::vector<std::string>& Paths() const { return m_paths; }
+
+  private:
+    std::vector<std::string> m_paths;
+    ScopedHelpLauncher m_launcher{[this](const std::string& path) {
+        m_paths.push_back(path);
+        return true;
+    }};
 };
 
 // The socket library's starts and cleanups counted from zero, under `controls`; afterwards the

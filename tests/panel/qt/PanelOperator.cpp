@@ -13,6 +13,22 @@
 
 namespace {
 
+Qt::Key QtKey(OperatorKey key) {
+    switch (key) {
+        case OperatorKey::Return:
+            return Qt::Key_Return;
+        case OperatorKey::Escape:
+            return Qt::Key_Escape;
+        case OperatorKey::Enter:
+            return Qt::Key_Enter;
+        case OperatorKey::Space:
+            return Qt::Key_Space;
+        case OperatorKey::Tab:
+            return Qt::Key_Tab;
+    }
+    return Qt::Key_unknown;
+}
+
 QWidget* KeyTarget(CIoPanelDlg& panel) {
     QDialog* window = Window(panel);
     return window->focusWidget() != nullptr ? window->focusWidget() : window;
@@ -21,7 +37,7 @@ QWidget* KeyTarget(CIoPanelDlg& panel) {
 }  // namespace
 
 void PressKey(CIoPanelDlg& panel, OperatorKey key) {
-    QTest::keyClick(KeyTarget(panel), key == OperatorKey::Return ? Qt::Key_Return : Qt::Key_Escape);
+    QTest::keyClick(KeyTarget(panel), QtKey(key));
 }
 
 void TypeInto(CIoPanelDlg& panel, int controlId, const std::string& text) {
@@ -41,6 +57,31 @@ void PressCloseBox(CIoPanelDlg& panel) {
 std::string SelectedText(const CIoPanelDlg& panel, int controlId) {
     const auto* edit = qobject_cast<const QLineEdit*>(Control(panel, controlId));
     return edit != nullptr ? edit->selectedText().toStdString() : std::string();
+}
+
+bool PressShiftTab(CIoPanelDlg& panel) {
+    const int before = FocusedControl(panel);
+    QTest::keyClick(KeyTarget(panel), Qt::Key_Tab, Qt::ShiftModifier);
+    return FocusedControl(panel) != before;
+}
+
+// Each control's object name is "ctl" and its id.
+int FocusedControl(const CIoPanelDlg& panel) {
+    const QWidget* focus = Window(panel)->focusWidget();
+    const QString name = focus != nullptr ? focus->objectName() : QString();
+    return name.startsWith("ctl") ? name.mid(3).toInt() : 0;
+}
+
+bool PanelStillOpen(const CIoPanelDlg& panel) {
+    return Window(panel)->result() == 0;
+}
+
+void PressConnect(CIoPanelDlg& panel) {
+    QTest::keyClick(KeyTarget(panel), Qt::Key_C, Qt::AltModifier);
+}
+
+void PressHelpKey(CIoPanelDlg& panel) {
+    QTest::keyClick(KeyTarget(panel), Qt::Key_F1);
 }
 
 void PressControlKey(CIoPanelDlg& panel, char letter) {
@@ -93,7 +134,7 @@ namespace {
 
 void PressAnswerKey(QWidget& window, OperatorKey key) {
     QWidget* focus = window.focusWidget() != nullptr ? window.focusWidget() : &window;
-    QTest::keyClick(focus, key == OperatorKey::Return ? Qt::Key_Return : Qt::Key_Escape);
+    QTest::keyClick(focus, QtKey(key));
 }
 
 }  // namespace

@@ -8,13 +8,36 @@
 #include <oleacc.h>
 
 #include <cctype>
+#include <chrono>
 #include <string>
 #include <utility>
 
+#include "res/ResourceIds.h"
+#include "tests/panel/PanelHarness.h"
 #include "tests/panel/win32/PanelWindow.h"
 
+namespace {
+
+// The keypad's Enter comes to a dialog as VK_RETURN too.
+WORD VirtualKey(OperatorKey key) {
+    switch (key) {
+        case OperatorKey::Return:
+        case OperatorKey::Enter:
+            return VK_RETURN;
+        case OperatorKey::Escape:
+            return VK_ESCAPE;
+        case OperatorKey::Space:
+            return VK_SPACE;
+        case OperatorKey::Tab:
+            return VK_TAB;
+    }
+    return 0;
+}
+
+}  // namespace
+
 void PressKey(CIoPanelDlg& panel, OperatorKey key) {
-    win32_panel_test::PressKey(panel, key == OperatorKey::Return ? VK_RETURN : VK_ESCAPE);
+    win32_panel_test::PressKey(panel, VirtualKey(key));
 }
 
 // The dialog manager selects the whole text of an edit it gives the focus to.
@@ -35,6 +58,30 @@ void PressCloseBox(CIoPanelDlg& panel) {
 
 std::string SelectedText(const CIoPanelDlg& panel, int controlId) {
     return win32_panel_test::SelectedText(panel, controlId);
+}
+
+bool PressShiftTab(CIoPanelDlg& panel) {
+    const int before = FocusedControl(panel);
+    return win32_panel_test::TypeKeys(panel, {VK_SHIFT, VK_TAB},
+                                      [&] { return FocusedControl(panel) != before; });
+}
+
+int FocusedControl(const CIoPanelDlg& panel) {
+    return win32_panel_test::FocusedId(panel);
+}
+
+bool PanelStillOpen(const CIoPanelDlg& panel) {
+    return IsWindowVisible(win32_panel_test::Window(panel)) != FALSE;
+}
+
+void PressConnect(CIoPanelDlg& panel) {
+    Click(panel, res::IDC_CONNECT);
+}
+
+// F1 goes through the system's keyboard input; nothing shows when it has been handled.
+void PressHelpKey(CIoPanelDlg& panel) {
+    win32_panel_test::TypeKeys(
+        panel, {VK_F1}, [] { return false; }, std::chrono::milliseconds(200));
 }
 
 namespace {
@@ -223,7 +270,7 @@ void WindowAnswer::Look() {
     for (const char c : m_text) {
         PostMessageA(focus, WM_CHAR, static_cast<unsigned char>(c), 1);
     }
-    const WORD key = m_key == OperatorKey::Return ? VK_RETURN : VK_ESCAPE;
+    const WORD key = VirtualKey(m_key);
     PostMessageA(focus, WM_KEYDOWN, key, KeyData(key, false));
     PostMessageA(focus, WM_KEYUP, key, KeyData(key, true));
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "link/RetrySchedule.h"
+#include "cli/RetrySchedule.h"
 
 #include <algorithm>
 

@@ -5,16 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "link/ProtocolConstants.h"
-#include "panel/PanelTexts.h"
-#include "panel/RememberedModule.h"
-#include "tests/panel/PanelHarness.h"
-#include "tests/panel/PanelModuleFixture.h"
+#include "tests/panel/RememberedModuleTest.h"
 
 namespace commands_test {
 namespace {
@@ -78,86 +73,22 @@ void StoreNumber(const char* name, DWORD number) {
     Store(name, REG_DWORD, &number, sizeof number);
 }
 
-struct SetupFields {
-    std::string address;
-    std::string port;
-    std::string password;
-};
+}  // namespace
 
-SetupFields FieldsAtStart() {
-    SetupFields fields;
-    CIoPanelDlg panel;
-    RunPanel(panel, [&](CIoPanelDlg& p) {
-        fields = {p.GetItemText(res::IDC_ADDRESS), p.GetItemText(res::IDC_PORT),
-                  p.GetItemText(res::IDC_PASSWORD)};
-    });
-    return fields;
+void ExpectAFirstStartStore() {
+    ASSERT_FALSE(KeyExists()) << "each test starts as on a first start";
 }
 
-class RememberedModuleTest : public PanelModuleFixture {
-  protected:
-    void SetUp() override { ASSERT_FALSE(KeyExists()) << "each test starts as on a first start"; }
-};
-
-TEST_F(RememberedModuleTest, AFirstStartShowsTheFactoryAddressAndWritesNothing) {
-    const SetupFields fields = FieldsAtStart();
-    EXPECT_EQ(fields.address, panel_text::kFactoryAddress);
-    EXPECT_EQ(fields.port, std::to_string(zr715::kDefaultPort));
-    EXPECT_FALSE(KeyExists());
+bool ModuleStored() {
+    return KeyExists();
 }
 
-TEST_F(RememberedModuleTest, ASuccessfulConnectIsStoredAsAddressAndPortOnlyAndShownAtTheNextStart) {
-    StartModule();
-    CIoPanelDlg panel;
-    RunPanel(panel, [&](CIoPanelDlg& p) {
-        Connect(p);
-        EXPECT_TRUE(p.m_bOnline);
-    });
+void ExpectStoredAddressAndPortOnly(std::uint16_t port, const std::string&) {
     EXPECT_EQ(StoredValues(),
-              (std::vector<std::string>{"address=127.0.0.1", "port=" + std::to_string(Port())}));
-
-    const SetupFields fields = FieldsAtStart();
-    EXPECT_EQ(fields.address, "127.0.0.1");
-    EXPECT_EQ(fields.port, std::to_string(Port()));
-    EXPECT_EQ(fields.password, "");
+              (std::vector<std::string>{"address=127.0.0.1", "port=" + std::to_string(port)}));
 }
 
-TEST_F(RememberedModuleTest, AFailedConnectIsNotRemembered) {
-    StartModule();
-    CIoPanelDlg refused;
-    RunPanel(refused, [&](CIoPanelDlg& p) {
-        Connect(p, "not the password");
-        EXPECT_FALSE(p.m_bOnline);
-    });
-    EXPECT_FALSE(KeyExists()) << "password refused";
-
-    Module().Stop();
-    CIoPanelDlg unreachable;
-    RunPanel(unreachable, [&](CIoPanelDlg& p) {
-        Connect(p);
-        EXPECT_FALSE(p.m_bOnline);
-    });
-    EXPECT_FALSE(KeyExists()) << "nothing listens";
-    EXPECT_EQ(boxes.Texts(),
-              (std::vector<std::string>{"Password Error", "Unable to connect to server."}));
-}
-
-TEST_F(RememberedModuleTest, SavedAddressAndPortComeBackAsTheyWere) {
-    const struct {
-        std::string address;
-        std::uint32_t port;
-    } cases[] = {
-        {"127.0.0.1", 6000}, {"10.20.30.40", 1}, {"127.1", 65535}, {"0x7f.1", 4294967295u}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.address);
-        SaveRememberedModule(c.address, c.port);
-        std::string address = "unchanged";
-        std::uint32_t port = 7;
-        LoadRememberedModule(address, port);
-        EXPECT_EQ(address, c.address);
-        EXPECT_EQ(port, c.port);
-    }
-}
+namespace {
 
 // Values written by hand with regedit, or by an installer: only a text address that is no empty
 // line and a DWORD port are used.
@@ -188,11 +119,7 @@ TEST_F(RememberedModuleTest, AStoredModuleIsUsedOnlyWhenBothItsPartsAreUsable) {
         if (c.portAsText != nullptr) {
             StoreText("port", c.portAsText);
         }
-        std::string address = "unchanged";
-        std::uint32_t port = 7;
-        LoadRememberedModule(address, port);
-        EXPECT_EQ(address, c.used ? "127.0.0.1" : "unchanged");
-        EXPECT_EQ(port, c.used ? 6001u : 7u);
+        ExpectStoredModuleUsed(c.used);
     }
 }
 

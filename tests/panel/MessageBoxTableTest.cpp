@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Every message of the panel as Windows shows it: a real MessageBoxA, found on screen, read and
-// answered with OK.
+// Every message of the panel as the window system shows it: its text, caption, icon and owner,
+// and whether the panel's window was up.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,14 +11,14 @@
 #include "platform/ui/Help.h"
 #include "tests/loopback/AimPanel.h"
 #include "tests/loopback/LoopbackModule.h"
+#include "tests/panel/BoxWatch.h"
 #include "tests/panel/PanelHarness.h"
-#include "tests/panel/win32/BoxAnswerer.h"
-#include "tests/panel/win32/PanelWindow.h"
+#include "tests/panel/PanelOperator.h"
 #include "tests/support/ScopedTestHooks.h"
 
 namespace {
 
-using namespace win32_panel_test;
+using platform::MessageIcon;
 using testsupport::AimPanel;
 using testsupport::LoopbackModule;
 
@@ -43,63 +43,49 @@ struct Situation {
     std::uint16_t closedPort;  // a loopback port where nothing listens
 };
 
-enum class Icon { None, Exclamation, Error };
-
-HICON SystemIcon(Icon icon) {
-    switch (icon) {
-        case Icon::Exclamation:
-            return LoadIconA(nullptr, IDI_EXCLAMATION);
-        case Icon::Error:
-            return LoadIconA(nullptr, IDI_ERROR);
-        case Icon::None:
-            break;
-    }
-    return nullptr;
-}
-
 struct BoxCase {
     const char* name;
     std::function<void()> beforeRun;  // before the panel opens
     std::function<void(PanelUnderTest&, Situation&)> act;
     const char* text;
     const char* caption;  // nullptr: the application name
-    Icon icon;
+    MessageIcon icon;
     bool panelOnScreen;  // when the box comes up
 };
 
 void PressExit(PanelUnderTest& panel) {
     panel.SetFocusToItem(res::IDC_EXIT);
-    PressKey(panel, VK_RETURN);
+    PressKey(panel, OperatorKey::Return);
 }
 
 const BoxCase kBoxCases[] = {
     {"socket library does not start",
      [] { platform::SetSocketLibraryTestControls({.failStartup = true}); },
      [](PanelUnderTest&, Situation&) {}, "Unable to initialize socket library.", nullptr,
-     Icon::None, false},
+     MessageIcon::None, false},
     {"nothing listens",
      {},
      [](PanelUnderTest& p, Situation& s) {
          AimPanel(p, s.module.Port(), s.module.Password());
          p.SetItemText(res::IDC_PORT, std::to_string(s.closedPort));
-         Click(p, res::IDC_CONNECT);
+         PressConnect(p);
          EXPECT_TRUE(WaitUntilIdle(p));
      },
      "Unable to connect to server.",
      nullptr,
-     Icon::None,
+     MessageIcon::None,
      true},
     {"wrong password",
      {},
      [](PanelUnderTest& p, Situation& s) {
          AimPanel(p, s.module.Port(), s.module.Password());
          p.SetItemText(res::IDC_PASSWORD, "not the password");
-         PressKey(p, VK_RETURN);
+         PressKey(p, OperatorKey::Return);
          EXPECT_TRUE(WaitUntilIdle(p));
      },
      "Password Error",
      "Warning",
-     Icon::Error,
+     MessageIcon::Error,
      true},
     {"bad port text on Exit",
      {},
@@ -109,7 +95,7 @@ const BoxCase kBoxCases[] = {
      },
      "Please enter a positive integer.",
      nullptr,
-     Icon::Exclamation,
+     MessageIcon::Exclamation,
      true},
     {"memory runs out on Exit",
      {},
@@ -119,15 +105,12 @@ const BoxCase kBoxCases[] = {
      },
      "Out of memory.",
      nullptr,
-     Icon::Exclamation,
+     MessageIcon::Exclamation,
      true},
     {"no help viewer",
      [] { platform::SetHelpLauncherHook([](const std::string&) { return false; }); },
-     [](PanelUnderTest& p, Situation&) {
-         TypeKeys(
-             p, {VK_F1}, [] { return false; }, std::chrono::milliseconds(200));
-     },
-     "Failed to launch help.", nullptr, Icon::Exclamation, true},
+     [](PanelUnderTest& p, Situation&) { PressHelpKey(p); }, "Failed to launch help.", nullptr,
+     MessageIcon::Exclamation, true},
 };
 
 std::uint16_t ClosedLoopbackPort() {
@@ -149,27 +132,21 @@ TEST(MessageBoxTableTest, EveryMessageShowsItsTextCaptionIconAndOwner) {
         if (c.beforeRun) {
             c.beforeRun();
         }
-        BoxAnswerer boxes;
-        bool panelOnScreenAtBox = true;
-        HWND panelWindow = nullptr;
         PanelUnderTest panel;
-        boxes.OnShow([&](const BoxAnswerer::Box&) {
-            panelWindow = Window(panel);
-            panelOnScreenAtBox = IsWindowVisible(panelWindow) != FALSE;
-        });
+        BoxWatch boxes(panel);
         RunPanel(panel, [&](CIoPanelDlg&) {
             c.act(panel, situation);
-            WaitUntil([&] { return !boxes.Boxes().empty(); }, std::chrono::seconds(5));
+            boxes.WaitForBox();
         });
 
         ASSERT_EQ(boxes.Boxes().size(), 1u);
-        const BoxAnswerer::Box& box = boxes.Boxes().front();
+        const SeenBox& box = boxes.Boxes().front();
         EXPECT_EQ(box.text, c.text);
-        EXPECT_EQ(box.caption, c.caption != nullptr ? c.caption : platform::ApplicationName());
-        EXPECT_EQ(box.icon, SystemIcon(c.icon));
-        EXPECT_NE(box.owner, nullptr);
-        EXPECT_EQ(box.owner, panelWindow);
-        EXPECT_EQ(panelOnScreenAtBox, c.panelOnScreen);
+        EXPECT_EQ(box.caption,
+                  c.caption != nullptr ? std::string(c.caption) : platform::ApplicationName());
+        EXPECT_EQ(box.icon, c.icon);
+        EXPECT_TRUE(box.ownedByPanel);
+        EXPECT_EQ(box.panelOnScreen, c.panelOnScreen);
     }
 }
 

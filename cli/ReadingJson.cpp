@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "link/ReadingJson.h"
+#include "cli/ReadingJson.h"
 
 namespace zr715 {
 
