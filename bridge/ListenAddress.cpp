@@ -33,4 +33,13 @@ std::optional<ListenAddress> ParseListenAddress(std::string_view text, std::stri
     return listen;
 }
 
+std::string ListenFailure(std::string_view server, const ListenAddress& where,
+                          std::string_view explanation) {
+    const std::size_t colon = explanation.rfind(": ");
+    const std::string_view reason =
+        colon == std::string_view::npos ? explanation : explanation.substr(colon + 2);
+    return std::string(server) + ": cannot listen on " + where.address + ":" +
+           std::to_string(where.port) + ": " + std::string(reason);
+}
+
 }  // namespace zr715bridge

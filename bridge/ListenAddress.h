@@ -20,4 +20,9 @@ struct ListenAddress {
 // "127.0.0.1:9715" as a ListenAddress; nullopt with `problem` set when it is none.
 std::optional<ListenAddress> ParseListenAddress(std::string_view text, std::string* problem);
 
+// "<server>: cannot listen on 127.0.0.1:9715: Address already in use", from the explanation
+// platform::ListenTcp gave, of which the system's reason comes last.
+std::string ListenFailure(std::string_view server, const ListenAddress& where,
+                          std::string_view explanation);
+
 }  // namespace zr715bridge

@@ -24,13 +24,6 @@ constexpr std::chrono::milliseconds kAcceptPause{100};
 // The connections' tokens are their slots; the listener's comes after them.
 constexpr std::uint64_t kListenerToken = MetricsServer::kConnectionLimit;
 
-// ListenTcp's explanation ends in the system's reason ("bind 127.0.0.1:9715: Address already in
-// use").
-std::string_view SystemReason(std::string_view explanation) {
-    const std::size_t colon = explanation.rfind(": ");
-    return colon == std::string_view::npos ? explanation : explanation.substr(colon + 2);
-}
-
 std::string SecondsText(std::chrono::seconds time) {
     return std::to_string(time.count()) + " s";
 }
@@ -57,8 +50,7 @@ bool MetricsServer::Start(const ListenAddress& where, zr715::Poller& poller, std
     m_listener = platform::ListenTcp(where.address, where.port, {kMetricsBacklog, kMaxSegmentSize},
                                      &bound, &explanation);
     if (m_listener == platform::kNoSocket) {
-        *error =
-            "metrics: cannot listen on " + place + ": " + std::string(SystemReason(explanation));
+        *error = ListenFailure("metrics", where, explanation);
         return false;
     }
     // Level-triggered: while connections wait, the listener stays ready, pass after pass.

@@ -2,16 +2,11 @@
 #include "bridge/ModuleServer.h"
 
 #include "bridge/Log.h"
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "platform/net/SocketIo.h"
+#include "platform/net/TcpListen.h"
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstring>
 
 namespace zr715bridge {
 namespace {
@@ -20,11 +15,6 @@ namespace {
 constexpr int kBacklog = 16;
 // Connections taken per readiness event of the listening socket.
 constexpr int kAcceptsPerEvent = 16;
-
-std::string SocketError(const ListenAddress& where, std::string_view what) {
-    return "serve: cannot " + std::string(what) + " " + where.address + ":" +
-           std::to_string(where.port) + ": " + std::strerror(errno);
-}
 
 }  // namespace
 
@@ -38,30 +28,17 @@ ModuleServer::~ModuleServer() {
     for (Client& client : m_clients) {
         Release(client);
     }
-    if (m_listener >= 0) {
-        close(m_listener);
+    if (m_listener != platform::kNoSocket) {
+        platform::CloseSocket(m_listener);
     }
 }
 
 bool ModuleServer::Start(const ListenAddress& where, std::string* error) {
-    m_listener = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (m_listener < 0) {
-        *error = SocketError(where, "open a socket for");
-        return false;
-    }
-    // A restarted bridge listens again at once, past connections of its last run in TIME_WAIT.
-    const int on = 1;
-    setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(where.port);
-    inet_pton(AF_INET, where.address.c_str(), &address.sin_addr);
-    if (bind(m_listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        *error = SocketError(where, "listen on");
-        return false;
-    }
-    if (listen(m_listener, kBacklog) != 0) {
-        *error = SocketError(where, "listen on");
+    std::uint16_t bound = 0;
+    std::string explanation;
+    m_listener = platform::ListenTcp(where.address, where.port, {kBacklog}, &bound, &explanation);
+    if (m_listener == platform::kNoSocket) {
+        *error = ListenFailure("serve", where, explanation);
         return false;
     }
     m_poller.Watch(m_listener, m_tokenBase, EPOLLIN);
@@ -74,7 +51,7 @@ void ModuleServer::OnEvents(std::uint64_t slot, std::uint32_t events, TimePoint 
         return;
     }
     Client& client = m_clients.at(slot - 1);
-    if (client.socket < 0) {
+    if (client.socket == platform::kNoSocket) {
         return;
     }
     if ((events & (EPOLLIN | EPOLLHUP | EPOLLERR)) != 0) {
@@ -89,24 +66,21 @@ void ModuleServer::OnEvents(std::uint64_t slot, std::uint32_t events, TimePoint 
 // out.
 void ModuleServer::Accept(TimePoint now) {
     for (int accepts = 0; accepts < kAcceptsPerEvent; ++accepts) {
-        sockaddr_in peer{};
-        socklen_t peerSize = sizeof peer;
-        const int socket = accept4(m_listener, reinterpret_cast<sockaddr*>(&peer), &peerSize,
-                                   SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (socket < 0) {
+        // Out of descriptors or buffers too: the listener stays ready, and the next pass of the
+        // loop tries again.
+        platform::AcceptResult accepted = platform::AcceptConnection(m_listener);
+        if (accepted.status != platform::AcceptStatus::Accepted) {
             return;
         }
         Client* const free =
             m_module.Ready() && m_loggedIn < kClientLimit ? FreePlace(now) : nullptr;
         if (free == nullptr) {
-            close(socket);
+            platform::CloseSocket(accepted.socket);
             continue;
         }
-        std::array<char, INET_ADDRSTRLEN> text{};
-        inet_ntop(AF_INET, &peer.sin_addr, text.data(), text.size());
-        free->socket = socket;
+        free->socket = accepted.socket;
         free->ticket = m_nextTicket++;
-        free->address = std::string(text.data()) + ":" + std::to_string(ntohs(peer.sin_port));
+        free->address = std::move(accepted.peer);
         free->watched = kNotWatched;
         free->conversation.emplace(m_module.Settings().password, m_module.LineEnd(), now);
         Serve(*free, now);
@@ -117,7 +91,7 @@ ModuleServer::Client* ModuleServer::FreePlace(TimePoint now) {
     Client* chosen = nullptr;
     bool chosenRefused = false;
     for (Client& client : m_clients) {
-        if (client.socket < 0) {
+        if (client.socket == platform::kNoSocket) {
             return &client;
         }
         bool refused = false;
@@ -142,17 +116,17 @@ void ModuleServer::Read(Client& client, TimePoint now) {
         Release(client);
         return;
     }
-    const ssize_t count = recv(client.socket, buffer.data(), room, MSG_DONTWAIT);
-    if (count > 0) {
-        client.conversation->Received(std::string_view(buffer.data(), count), now);
-    } else if (count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+    const platform::IoResult received = platform::ReceiveSome(client.socket, buffer.data(), room);
+    if (received.status == platform::IoStatus::Done) {
+        client.conversation->Received(std::string_view(buffer.data(), received.count), now);
+    } else if (received.status == platform::IoStatus::Ended) {
         Release(client);
     }
 }
 
 void ModuleServer::Service(TimePoint now) {
     for (Client& client : m_clients) {
-        if (client.socket >= 0) {
+        if (client.socket != platform::kNoSocket) {
             Serve(client, now);
         }
     }
@@ -183,11 +157,11 @@ void ModuleServer::Serve(Client& client, TimePoint now) {
             conversation.ModuleGone();
         }
     }
-    if (client.socket >= 0 && conversation.Finished()) {
+    if (client.socket != platform::kNoSocket && conversation.Finished()) {
         Release(client);
         return;
     }
-    if (client.socket >= 0) {
+    if (client.socket != platform::kNoSocket) {
         Watch(client, static_cast<std::size_t>(&client - m_clients.data()));
     }
 }
@@ -196,13 +170,11 @@ void ModuleServer::Serve(Client& client, TimePoint now) {
 bool ModuleServer::Write(Client& client, TimePoint now) {
     ServedClient& conversation = *client.conversation;
     while (!conversation.Outgoing().empty()) {
-        const std::string_view bytes = conversation.Outgoing();
-        const ssize_t sent =
-            send(client.socket, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
-        if (sent < 0) {
-            return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+        const platform::IoResult sent = platform::SendSome(client.socket, conversation.Outgoing());
+        if (sent.status != platform::IoStatus::Done) {
+            return sent.status == platform::IoStatus::WouldBlock;
         }
-        conversation.Wrote(static_cast<std::size_t>(sent), now);
+        conversation.Wrote(sent.count, now);
     }
     return true;
 }
@@ -222,21 +194,21 @@ void ModuleServer::Watch(Client& client, std::size_t index) {
 }
 
 void ModuleServer::Release(Client& client) {
-    if (client.socket >= 0) {
-        close(client.socket);
+    if (client.socket != platform::kNoSocket) {
+        platform::CloseSocket(client.socket);
     }
     if (client.loggedIn) {
         client.loggedIn = false;
         --m_loggedIn;
     }
-    client.socket = -1;
+    client.socket = platform::kNoSocket;
     client.conversation.reset();
 }
 
 std::optional<ModuleServer::TimePoint> ModuleServer::NextWake() const {
     std::optional<TimePoint> wake;
     for (const Client& client : m_clients) {
-        if (client.socket >= 0) {
+        if (client.socket != platform::kNoSocket) {
             const TimePoint deadline = client.conversation->Deadline();
             wake = wake ? std::min(*wake, deadline) : deadline;
         }
@@ -246,7 +218,7 @@ std::optional<ModuleServer::TimePoint> ModuleServer::NextWake() const {
 
 void ModuleServer::LineAnswered(std::uint64_t ticket, const zr715::Reply& reply, TimePoint now) {
     for (Client& client : m_clients) {
-        if (client.socket >= 0 && client.ticket == ticket) {
+        if (client.socket != platform::kNoSocket && client.ticket == ticket) {
             client.conversation->Answered(reply, now);
         }
     }
@@ -254,7 +226,7 @@ void ModuleServer::LineAnswered(std::uint64_t ticket, const zr715::Reply& reply,
 
 void ModuleServer::ModuleLost() {
     for (Client& client : m_clients) {
-        if (client.socket >= 0) {
+        if (client.socket != platform::kNoSocket) {
             client.conversation->ModuleGone();
         }
     }

@@ -12,6 +12,7 @@
 #include "bridge/ModuleDriver.h"
 #include "bridge/ServedClient.h"
 #include "link/Poller.h"
+#include "platform/net/SocketHandle.h"
 
 namespace zr715bridge {
 
@@ -49,7 +50,7 @@ class ModuleServer : private LineRelay {
     static constexpr std::uint32_t kNotWatched = ~std::uint32_t{0};
 
     struct Client {
-        int socket = -1;
+        platform::SocketHandle socket = platform::kNoSocket;
         std::uint64_t ticket = 0;             // also the order the clients came in
         std::string address;                  // where it comes from, for the log
         std::uint32_t watched = kNotWatched;  // the events the poller has for it
@@ -73,7 +74,7 @@ class ModuleServer : private LineRelay {
     ModuleDriver& m_module;
     zr715::Poller& m_poller;
     const std::uint64_t m_tokenBase;
-    int m_listener = -1;
+    platform::SocketHandle m_listener = platform::kNoSocket;
     std::array<Client, kPlaces> m_clients;
     std::size_t m_loggedIn = 0;
     std::uint64_t m_nextTicket = 1;

@@ -2,6 +2,7 @@
 #include "bridge/ServedClient.h"
 
 #include "link/ProtocolConstants.h"
+#include "module/ModuleProtocol.h"
 
 namespace zr715bridge {
 
@@ -9,14 +10,14 @@ ServedClient::ServedClient(std::string password, std::string lineEnd, TimePoint 
     : m_password(std::move(password)),
       m_lineEnd(std::move(lineEnd)),
       m_loginUntil(now + kServedLoginTime) {
-    Say(kServedGreeting);
+    Say(zr715module::kGreeting);
 }
 
 void ServedClient::Received(std::string_view bytes, TimePoint now) {
     if (m_phase == Phase::Closing) {
         return;
     }
-    m_input.append(bytes.substr(0, Room()));
+    m_input.Append(bytes.substr(0, Room()));
     Process(now);
     if (m_phase == Phase::LoggedIn) {
         m_idleUntil = now + kServedIdleTime;
@@ -51,7 +52,7 @@ void ServedClient::ModuleGone() {
 void ServedClient::Tick(TimePoint now) {
     if (m_phase == Phase::Refusing && now >= m_refusedAt + kServedRefusalDelay) {
         m_phase = Phase::Refused;
-        Say(kServedLoginRefused);
+        Say(zr715module::kLoginRefused);
     }
     if (m_phase != Phase::Closing && now >= Deadline()) {
         m_phase = Phase::Closing;
@@ -93,39 +94,27 @@ void ServedClient::Wrote(std::size_t count, TimePoint now) {
 }
 
 std::size_t ServedClient::Room() const {
-    return m_phase == Phase::Closing ? 0 : kServedInputRoom - m_input.size();
+    return m_phase == Phase::Closing ? 0 : kServedInputRoom - m_input.Held();
 }
 
 // Takes whole lines one at a time, each once the answer to the one before has gone out: the
 // client's lines reach the module in order and never more than one at once.
 void ServedClient::Process(TimePoint now) {
     while (m_phase != Phase::Closing && !m_inFlight && !m_ready && m_output.empty()) {
-        const std::size_t lineFeed = m_input.find(zr715::kLineEnd);
-        if (lineFeed == std::string::npos) {
-            // Room for the longest line and its CR; past that the line is only counted as long.
-            if (m_input.size() > kServedLineLimit + 1) {
-                m_discarding = true;
-                m_input.clear();
-            }
+        std::optional<zr715module::LineAssembler::Line> line = m_input.Take();
+        if (!line) {
             return;
         }
-        std::string line = m_input.substr(0, lineFeed);
-        m_input.erase(0, lineFeed + 1);
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        const bool overLong = m_discarding || line.size() > kServedLineLimit;
-        m_discarding = false;
-        OnLine(std::move(line), overLong, now);
+        OnLine(std::move(*line), now);
     }
 }
 
-void ServedClient::OnLine(std::string line, bool overLong, TimePoint now) {
+void ServedClient::OnLine(zr715module::LineAssembler::Line line, TimePoint now) {
     switch (m_phase) {
         case Phase::AwaitingPassword:
-            if (!overLong && PasswordMatches(line)) {
+            if (!line.overLong && PasswordMatches(line.text)) {
                 m_phase = Phase::LoggedIn;
-                Say(kServedLoginAccepted);
+                Say(zr715module::kLoginAccepted);
             } else {
                 // Answered by Tick, once the delay has passed; nothing it sends counts any more.
                 m_phase = Phase::Refusing;
@@ -134,12 +123,12 @@ void ServedClient::OnLine(std::string line, bool overLong, TimePoint now) {
             }
             break;
         case Phase::LoggedIn:
-            if (overLong || line.size() > kServedCommandLimit) {
-                Say(kServedUnknownCommand);
-            } else if (line == kServedQuit) {
+            if (line.overLong || line.text.size() > kServedCommandLimit) {
+                Say(zr715module::kUnknownCommand);
+            } else if (line.text == zr715module::kQuitCommand) {
                 m_phase = Phase::Closing;
             } else {
-                m_ready = std::move(line);
+                m_ready = std::move(line.text);
                 m_lineCame = now;
             }
             break;

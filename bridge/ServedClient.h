@@ -11,16 +11,12 @@
 #include "bridge/SecretSource.h"
 #include "link/ProtocolConstants.h"
 #include "link/Reply.h"
+#include "module/LineAssembler.h"
 
 namespace zr715bridge {
 
-// What the module says of its own; a client of the bridge hears the same.
-inline constexpr std::string_view kServedGreeting = "ZR715 ready";
-inline constexpr std::string_view kServedLoginAccepted = "OK";
-inline constexpr std::string_view kServedLoginRefused = "ERROR password";
-inline constexpr std::string_view kServedUnknownCommand = "ERROR unknown command";
-inline constexpr std::string_view kServedQuit = "quit";
-// The longest password the bridge takes, and far more than any command; a longer line is answered
+// A client of the bridge hears what the module says (module/ModuleProtocol.h). The longest line is
+// the longest password the bridge takes, and far more than any command; a longer line is answered
 // as the module answers a line it cannot match, and only its first bytes are kept meanwhile.
 inline constexpr std::size_t kServedLineLimit = kLargestSecretFile;
 // A longer command is answered as the module answers a line it cannot match, without reaching the
@@ -84,15 +80,14 @@ class ServedClient {
     enum class Phase { AwaitingPassword, Refusing, Refused, LoggedIn, Closing };
 
     void Process(TimePoint now);
-    void OnLine(std::string line, bool overLong, TimePoint now);
+    void OnLine(zr715module::LineAssembler::Line line, TimePoint now);
     void Say(std::string_view text);
     bool PasswordMatches(std::string_view line) const;
 
     const std::string m_password;
     const std::string m_lineEnd;
     Phase m_phase = Phase::AwaitingPassword;
-    std::string m_input;
-    bool m_discarding = false;  // the line under way is over the limit: the rest is dropped
+    zr715module::LineAssembler m_input{kServedLineLimit};
     std::string m_output;
     std::optional<std::string> m_ready;  // a command line to pass on
     bool m_inFlight = false;

@@ -3,11 +3,12 @@
 
 #include <array>
 
+#include "module/ModuleProtocol.h"
 #include "platform/net/SocketIo.h"
 #include "platform/net/SocketOptions.h"
 #include "platform/net/SocketPoll.h"
 #include "sim/CommandInterpreter.h"
-#include "sim/ModuleProtocol.h"
+#include "sim/SimulatorConstants.h"
 
 namespace zr715sim {
 
@@ -24,7 +25,7 @@ ClientConnection::ClientConnection(UniqueSocket socket, SessionContext context,
     : m_socket(std::move(socket)), m_context(context), m_index(context.transcript.AddConnection()) {
     const Faults faults = m_context.settings.CurrentFaults();
     if (!faults.noGreeting) {
-        QueueReply(std::string(kGreeting), faults, now);
+        QueueReply(std::string(zr715module::kGreeting), faults, now);
         if (faults.twoLineGreeting) {
             QueueReply(std::string(kSecondGreetingLine), faults, now);
         }
@@ -81,8 +82,10 @@ void ClientConnection::OnReadable(Clock::time_point now) {
         }
         const std::string_view bytes(buffer.data(), received.count);
         m_context.transcript.Record(m_index, bytes);
-        m_lines.Feed(bytes,
-                     [&](const std::string& line, bool overLong) { OnLine(line, overLong, now); });
+        m_lines.Append(bytes);
+        while (const std::optional<zr715module::LineAssembler::Line> line = m_lines.Take()) {
+            OnLine(line->text, line->overLong, now);
+        }
     }
 }
 
@@ -94,7 +97,8 @@ void ClientConnection::OnLine(const std::string& line, bool overLong, Clock::tim
         if (accepted && faults.stopReading) {
             StopReading();
         }
-        QueueReply(std::string(accepted ? kLoginAccepted : kLoginRefused), faults, now);
+        QueueReply(std::string(accepted ? zr715module::kLoginAccepted : zr715module::kLoginRefused),
+                   faults, now);
     } else if (m_phase == Phase::LoggedIn) {
         OnCommand(line, overLong, now);
     }
@@ -118,7 +122,7 @@ void ClientConnection::OnCommand(const std::string& line, bool overLong, Clock::
     }
     if (!reply) {
         if (overLong) {
-            reply = std::string(kUnknownCommand);
+            reply = std::string(zr715module::kUnknownCommand);
         } else if (CommandResult result = InterpretCommand(line, m_context.state);
                    result.endsSession) {
             EndAfterReplies(faults);

@@ -5,7 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "sim/LineAssembler.h"
+#include "module/LineAssembler.h"
+#include "module/ModuleProtocol.h"
 #include "sim/ModuleState.h"
 #include "sim/OutgoingQueue.h"
 #include "sim/SessionSettings.h"
@@ -76,7 +77,7 @@ class ClientConnection {
     SessionContext m_context;
     std::size_t m_index;
     Phase m_phase = Phase::AwaitingPassword;
-    LineAssembler m_lines;
+    zr715module::LineAssembler m_lines{zr715module::kMaxLineLength};
     OutgoingQueue m_output;
     int m_commands = 0;
     CloseKind m_endKind = CloseKind::Graceful;

@@ -4,6 +4,8 @@
 #include <array>
 #include <optional>
 
+#include "module/ModuleProtocol.h"
+
 namespace zr715sim {
 
 namespace {
@@ -69,13 +71,13 @@ std::string Carry(Action action, int channel, ModuleState& state) {
             state.SetCounter(channel, 0);
             break;
     }
-    return std::string(kCommandDone);
+    return std::string(zr715module::kCommandDone);
 }
 
 }  // namespace
 
 CommandResult InterpretCommand(std::string_view line, ModuleState& state) {
-    if (line == kQuitCommand) {
+    if (line == zr715module::kQuitCommand) {
         return {"", true};
     }
     for (const CommandPattern& pattern : kPatterns) {
@@ -84,11 +86,11 @@ CommandResult InterpretCommand(std::string_view line, ModuleState& state) {
             continue;
         }
         if (*channel == kNoChannel) {
-            return {std::string(kChannelError), false};
+            return {std::string(zr715module::kChannelError), false};
         }
         return {Carry(pattern.action, *channel, state), false};
     }
-    return {std::string(kUnknownCommand), false};
+    return {std::string(zr715module::kUnknownCommand), false};
 }
 
 }  // namespace zr715sim

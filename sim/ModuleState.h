@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "sim/ModuleProtocol.h"
+#include "sim/SimulatorConstants.h"
 
 namespace zr715sim {
 

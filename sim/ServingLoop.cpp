@@ -6,7 +6,7 @@
 #include "platform/net/SocketOptions.h"
 #include "platform/net/SocketPoll.h"
 #include "platform/net/TcpListen.h"
-#include "sim/ModuleProtocol.h"
+#include "sim/SimulatorConstants.h"
 
 namespace zr715sim {
 

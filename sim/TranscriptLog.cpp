@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "sim/TranscriptLog.h"
 
-#include "sim/ModuleProtocol.h"
+#include "sim/SimulatorConstants.h"
 
 namespace zr715sim {
 

@@ -33,6 +33,7 @@ enum class AcceptStatus {
 struct AcceptResult {
     AcceptStatus status;
     SocketHandle socket = kNoSocket;  // when Accepted: non-blocking, not inherited by children
+    std::string peer{};               // when Accepted: where the client is, "127.0.0.1:50312"
 };
 
 // Takes the next waiting connection off `listener`; a connection that its client gave up

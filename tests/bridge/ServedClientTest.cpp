@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "sim/ModuleProtocol.h"
-
 namespace {
 
 using namespace std::chrono_literals;
@@ -59,12 +57,6 @@ class Conversation {
 
 // The client hears what the simulated module says, word for word.
 TEST(ServedClientTest, SpeaksAsTheModuleDoes) {
-    EXPECT_EQ(zr715bridge::kServedGreeting, zr715sim::kGreeting);
-    EXPECT_EQ(zr715bridge::kServedLoginAccepted, zr715sim::kLoginAccepted);
-    EXPECT_EQ(zr715bridge::kServedLoginRefused, zr715sim::kLoginRefused);
-    EXPECT_EQ(zr715bridge::kServedUnknownCommand, zr715sim::kUnknownCommand);
-    EXPECT_EQ(zr715bridge::kServedQuit, zr715sim::kQuitCommand);
-
     Conversation crlf("\r\n");
     EXPECT_EQ(crlf.Sent(), "ZR715 ready\r\n");
     crlf.Send(std::string(kPassword) + "\r\n");

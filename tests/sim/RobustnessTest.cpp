@@ -5,7 +5,7 @@
 #include <string>
 
 #include "SimulatorFixture.h"
-#include "sim/ModuleProtocol.h"
+#include "sim/SimulatorConstants.h"
 #include "tests/support/RunningUnderWine.h"
 
 using namespace std::chrono_literals;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "sim/ModuleProtocol.h"
+#include "sim/SimulatorConstants.h"
 #include "sim/TranscriptLog.h"
 
 namespace {

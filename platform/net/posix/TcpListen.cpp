@@ -6,6 +6,7 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -22,6 +23,12 @@ SocketHandle Fail(SocketHandle socket, std::string* error, const std::string& wh
         CloseSocket(socket);
     }
     return kNoSocket;
+}
+
+std::string PeerText(const sockaddr_in& peer) {
+    std::array<char, INET_ADDRSTRLEN> text{};
+    inet_ntop(AF_INET, &peer.sin_addr, text.data(), text.size());
+    return std::string(text.data()) + ":" + std::to_string(ntohs(peer.sin_port));
 }
 
 }  // namespace
@@ -67,10 +74,12 @@ SocketHandle ListenTcp(const std::string& address, std::uint16_t port,
 
 AcceptResult AcceptConnection(SocketHandle listener) {
     for (;;) {
-        const SocketHandle socket =
-            accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        sockaddr_in peer{};
+        socklen_t peerSize = sizeof peer;
+        const SocketHandle socket = accept4(listener, reinterpret_cast<sockaddr*>(&peer), &peerSize,
+                                            SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (socket >= 0) {
-            return {AcceptStatus::Accepted, socket};
+            return {AcceptStatus::Accepted, socket, PeerText(peer)};
         }
         if (errno == EINTR || errno == ECONNABORTED) {
             continue;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/net/TcpListen.h"
 
+#include <array>
+
 #include "platform/net/SocketIo.h"
 #include "platform/net/win32/Winsock.h"
 
@@ -15,6 +17,12 @@ SocketHandle Fail(SocketHandle socket, std::string* error, const std::string& wh
         CloseSocket(socket);
     }
     return kNoSocket;
+}
+
+std::string PeerText(const sockaddr_in& peer) {
+    std::array<char, INET_ADDRSTRLEN> text{};
+    inet_ntop(AF_INET, &peer.sin_addr, text.data(), text.size());
+    return std::string(text.data()) + ":" + std::to_string(ntohs(peer.sin_port));
 }
 
 }  // namespace
@@ -55,11 +63,13 @@ SocketHandle ListenTcp(const std::string& address, std::uint16_t port,
 
 AcceptResult AcceptConnection(SocketHandle listener) {
     for (;;) {
-        const SOCKET socket = accept(listener, nullptr, nullptr);
+        sockaddr_in peer{};
+        int peerSize = sizeof peer;
+        const SOCKET socket = accept(listener, reinterpret_cast<sockaddr*>(&peer), &peerSize);
         if (socket != INVALID_SOCKET) {
             // An accepted socket takes the listener's non-blocking mode, not its inheritance.
             SetHandleInformation(reinterpret_cast<HANDLE>(socket), HANDLE_FLAG_INHERIT, 0);
-            return {AcceptStatus::Accepted, socket};
+            return {AcceptStatus::Accepted, socket, PeerText(peer)};
         }
         const int error = WSAGetLastError();
         if (error == WSAEINTR || error == WSAECONNRESET) {

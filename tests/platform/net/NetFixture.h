@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <string>
 
 #include "platform/net/SocketIo.h"
 #include "platform/net/TcpConnect.h"
@@ -19,6 +20,7 @@ class NetFixture : public ::testing::Test {
     struct Pair {
         platform::SocketHandle client = platform::kNoSocket;
         platform::SocketHandle server = platform::kNoSocket;
+        std::string peer;  // the client's end, as the server was told of it
     };
 
     void SetUp() override {
@@ -46,6 +48,7 @@ class NetFixture : public ::testing::Test {
         const platform::AcceptResult accepted = platform::AcceptConnection(m_listener);
         EXPECT_EQ(accepted.status, platform::AcceptStatus::Accepted);
         pair.server = accepted.socket;
+        pair.peer = accepted.peer;
         m_pairs.push_back(pair);
         return m_pairs.back();
     }

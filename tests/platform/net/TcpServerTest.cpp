@@ -1,6 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
+#include <arpa/inet.h>
+#include <sys/socket.h>
+#endif
+
 #include <array>
 #include <string>
 
@@ -14,8 +22,28 @@ using namespace std::chrono_literals;
 
 using TcpServer = NetFixture;
 
+std::uint16_t LocalPort(platform::SocketHandle socket) {
+    sockaddr_in local{};
+#ifdef _WIN32
+    int size = sizeof local;
+#else
+    socklen_t size = sizeof local;
+#endif
+    EXPECT_EQ(getsockname(socket, reinterpret_cast<sockaddr*>(&local), &size), 0);
+    return ntohs(local.sin_port);
+}
+
 TEST_F(TcpServer, AcceptSaysSoWhenNoConnectionWaits) {
     EXPECT_EQ(platform::AcceptConnection(m_listener).status, platform::AcceptStatus::NoneWaiting);
+}
+
+// Each accepted connection comes with the address and port its client sends from.
+TEST_F(TcpServer, AcceptTellsWhereTheClientIs) {
+    const Pair& first = Connect();
+    const Pair& second = Connect();
+    for (const Pair* pair : {&first, &second}) {
+        EXPECT_EQ(pair->peer, "127.0.0.1:" + std::to_string(LocalPort(pair->client)));
+    }
 }
 
 TEST_F(TcpServer, ListeningRefusesWhatIsNotADottedAddress) {

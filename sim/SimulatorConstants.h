@@ -5,24 +5,15 @@
 #include <cstddef>
 #include <string_view>
 
-// The module's side of the line protocol: what it says and the limits it keeps.
+// What the simulated module adds to the module's side of the protocol: its channels, the
+// lines and limits of its faults, and the bounds it keeps on its clients.
 namespace zr715sim {
 
 inline constexpr int kFirstChannel = 1;
 inline constexpr int kLastChannel = 8;
 inline constexpr int kChannelCount = kLastChannel - kFirstChannel + 1;
 
-inline constexpr std::string_view kGreeting = "ZR715 ready";
 inline constexpr std::string_view kSecondGreetingLine = "ZR715 firmware 1.0";
-inline constexpr std::string_view kLoginAccepted = "OK";
-inline constexpr std::string_view kLoginRefused = "ERROR password";
-inline constexpr std::string_view kCommandDone = "OK";
-inline constexpr std::string_view kUnknownCommand = "ERROR unknown command";
-inline constexpr std::string_view kChannelError = "ERROR channel";
-inline constexpr std::string_view kQuitCommand = "quit";
-
-// A line longer than this keeps only its first bytes and can match nothing.
-inline constexpr std::size_t kMaxLineLength = 4096;
 // Length of an oversize reply's text; the client keeps at most 255 bytes of a line.
 inline constexpr std::size_t kOversizeReplyLength = 300;
 inline constexpr char kOversizePadding = '#';
