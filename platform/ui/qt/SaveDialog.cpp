@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The save dialog on Qt.
 #include <QFileDialog>
+#include <QLineEdit>
 
 #include "platform/ui/ToolWindow.h"
 
@@ -21,6 +22,11 @@ std::optional<std::string> AskSaveFileName(std::uintptr_t ownerHandle, std::stri
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.selectFile(
         QString::fromLocal8Bit(suggestedName.data(), static_cast<qsizetype>(suggestedName.size())));
+    // The name field's completer would take Enter for its list of matches while the folder's
+    // files come in, so that a typed path and Enter did nothing: Enter saves, always.
+    if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        name->setCompleter(nullptr);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
