@@ -12,15 +12,15 @@
 #include "bridge/BridgeConfig.h"
 #include "bridge/DiscoverySweep.h"
 #include "bridge/MetricsServer.h"
-#include "bridge/ModuleDriver.h"
 #include "bridge/ModuleServer.h"
 #include "bridge/MqttClient.h"
-#include "bridge/PollStatistics.h"
 #include "bridge/ServedRecord.h"
 #include "bridge/StatePublisher.h"
 #include "bridge/TotalsBook.h"
 #include "bridge/TotalsStore.h"
 #include "bridge/WakeQueue.h"
+#include "bridge/module/ModuleDriver.h"
+#include "bridge/module/PollStatistics.h"
 #include "link/Poller.h"
 
 namespace zr715bridge {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "bridge/ModuleFigures.h"
+#include "bridge/module/ModuleFigures.h"
 
 namespace zr715bridge {
 

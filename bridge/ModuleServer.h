@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "bridge/LineRelay.h"
 #include "bridge/ListenAddress.h"
-#include "bridge/ModuleDriver.h"
 #include "bridge/ServedClient.h"
+#include "bridge/module/LineRelay.h"
+#include "bridge/module/ModuleDriver.h"
 #include "link/Poller.h"
 #include "platform/net/SocketHandle.h"
 

@@ -4,8 +4,8 @@
 #include <chrono>
 #include <string>
 
-#include "bridge/ModuleCommand.h"
-#include "bridge/ModuleReadings.h"
+#include "bridge/module/ModuleCommand.h"
+#include "bridge/module/ModuleReadings.h"
 
 namespace zr715bridge {
 

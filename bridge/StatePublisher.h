@@ -9,11 +9,11 @@
 
 #include "bridge/BridgeConfig.h"
 #include "bridge/Discovery.h"
-#include "bridge/ModuleDriver.h"
-#include "bridge/ModuleListener.h"
 #include "bridge/MqttClient.h"
 #include "bridge/TopicNames.h"
 #include "bridge/TotalsBook.h"
+#include "bridge/module/ModuleDriver.h"
+#include "bridge/module/ModuleListener.h"
 
 namespace zr715bridge {
 

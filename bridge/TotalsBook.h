@@ -10,7 +10,7 @@
 #include "bridge/BridgeConfig.h"
 #include "bridge/CounterGuard.h"
 #include "bridge/CounterTotal.h"
-#include "bridge/FreshReadings.h"
+#include "bridge/module/FreshReadings.h"
 
 namespace zr715bridge {
 

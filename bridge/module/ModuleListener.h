@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "bridge/FreshReadings.h"
-#include "bridge/ModuleCommand.h"
+#include "bridge/module/FreshReadings.h"
+#include "bridge/module/ModuleCommand.h"
 
 namespace zr715bridge {
 

@@ -9,12 +9,12 @@
 #include <string>
 
 #include "bridge/BridgeConfig.h"
-#include "bridge/LineRelay.h"
-#include "bridge/ModuleCommand.h"
-#include "bridge/ModuleFigures.h"
-#include "bridge/ModuleListener.h"
-#include "bridge/ModuleReadings.h"
-#include "bridge/PollStatistics.h"
+#include "bridge/module/LineRelay.h"
+#include "bridge/module/ModuleCommand.h"
+#include "bridge/module/ModuleFigures.h"
+#include "bridge/module/ModuleListener.h"
+#include "bridge/module/ModuleReadings.h"
+#include "bridge/module/PollStatistics.h"
 #include "cli/RetrySchedule.h"
 #include "link/EpollConnection.h"
 #include "link/Session.h"

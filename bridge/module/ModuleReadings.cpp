@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/ModuleReadings.h"
+#include "bridge/module/ModuleReadings.h"
 
 namespace zr715bridge {
 

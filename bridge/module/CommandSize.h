@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <optional>
 
-#include "bridge/ModuleCommand.h"
 #include "bridge/TopicNames.h"
+#include "bridge/module/ModuleCommand.h"
 
 namespace zr715bridge {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/CommandSize.h"
+#include "bridge/module/CommandSize.h"
 
 #include <string>
 

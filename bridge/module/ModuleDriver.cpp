@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/ModuleDriver.h"
+#include "bridge/module/ModuleDriver.h"
 
 #include <algorithm>
 #include <variant>
