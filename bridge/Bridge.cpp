@@ -13,8 +13,8 @@
 #include "bridge/ConfigFile.h"
 #include "bridge/Log.h"
 #include "bridge/MetricsText.h"
-#include "bridge/TopicNames.h"
 #include "bridge/module/CommandSize.h"
+#include "bridge/mqtt/TopicNames.h"
 
 namespace zr715bridge {
 namespace {

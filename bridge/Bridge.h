@@ -13,14 +13,14 @@
 #include "bridge/DiscoverySweep.h"
 #include "bridge/MetricsServer.h"
 #include "bridge/ModuleServer.h"
-#include "bridge/MqttClient.h"
-#include "bridge/ServedRecord.h"
-#include "bridge/StatePublisher.h"
 #include "bridge/TotalsBook.h"
 #include "bridge/TotalsStore.h"
 #include "bridge/WakeQueue.h"
 #include "bridge/module/ModuleDriver.h"
 #include "bridge/module/PollStatistics.h"
+#include "bridge/mqtt/MqttClient.h"
+#include "bridge/mqtt/ServedRecord.h"
+#include "bridge/mqtt/StatePublisher.h"
 #include "link/Poller.h"
 
 namespace zr715bridge {

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "QuorvelVersion.h"
-#include "bridge/TopicNames.h"
+#include "bridge/mqtt/TopicNames.h"
 #include "link/ChannelWords.h"
 #include "link/ProtocolConstants.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "bridge/MqttClient.h"
+#include "bridge/mqtt/MqttClient.h"
 
 namespace zr715bridge {
 

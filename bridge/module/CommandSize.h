@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <optional>
 
-#include "bridge/TopicNames.h"
 #include "bridge/module/ModuleCommand.h"
+#include "bridge/mqtt/TopicNames.h"
 
 namespace zr715bridge {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "bridge/TopicNames.h"
+#include "bridge/mqtt/TopicNames.h"
 #include "link/ChannelReading.h"
 
 namespace zr715bridge {

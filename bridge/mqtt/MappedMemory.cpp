@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/MappedMemory.h"
+#include "bridge/mqtt/MappedMemory.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/StatePublisher.h"
+#include "bridge/mqtt/StatePublisher.h"
 
 #include "bridge/Discovery.h"
-#include "bridge/Payloads.h"
+#include "bridge/mqtt/Payloads.h"
 #include "link/ChannelWords.h"
 
 namespace zr715bridge {

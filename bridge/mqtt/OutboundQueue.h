@@ -11,7 +11,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "bridge/MappedMemory.h"
+#include "bridge/mqtt/MappedMemory.h"
 
 namespace zr715bridge {
 

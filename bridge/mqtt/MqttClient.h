@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bridge/BridgeConfig.h"
-#include "bridge/OutboundQueue.h"
+#include "bridge/mqtt/OutboundQueue.h"
 #include "cli/RetrySchedule.h"
 #include "link/Poller.h"
 

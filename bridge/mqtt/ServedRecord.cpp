@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/ServedRecord.h"
+#include "bridge/mqtt/ServedRecord.h"
 
 #include "bridge/NameRules.h"
-#include "bridge/TopicNames.h"
+#include "bridge/mqtt/TopicNames.h"
 
 namespace zr715bridge {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/MqttClient.h"
+#include "bridge/mqtt/MqttClient.h"
 
 #include <mosquitto.h>
 #include <netinet/in.h>
@@ -11,7 +11,7 @@
 #include <algorithm>
 
 #include "bridge/Log.h"
-#include "bridge/TopicNames.h"
+#include "bridge/mqtt/TopicNames.h"
 
 namespace zr715bridge {
 namespace {

@@ -9,11 +9,11 @@
 
 #include "bridge/BridgeConfig.h"
 #include "bridge/Discovery.h"
-#include "bridge/MqttClient.h"
-#include "bridge/TopicNames.h"
 #include "bridge/TotalsBook.h"
 #include "bridge/module/ModuleDriver.h"
 #include "bridge/module/ModuleListener.h"
+#include "bridge/mqtt/MqttClient.h"
+#include "bridge/mqtt/TopicNames.h"
 
 namespace zr715bridge {
 

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "bridge/MqttClient.h"
+#include "bridge/mqtt/MqttClient.h"
 
 namespace zr715bridge {
 
