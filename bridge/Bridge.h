@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "bridge/BridgeConfig.h"
-#include "bridge/DiscoverySweep.h"
 #include "bridge/MetricsServer.h"
 #include "bridge/ModuleServer.h"
 #include "bridge/TotalsBook.h"
 #include "bridge/TotalsStore.h"
 #include "bridge/WakeQueue.h"
+#include "bridge/discovery/DiscoverySweep.h"
 #include "bridge/module/ModuleDriver.h"
 #include "bridge/module/PollStatistics.h"
 #include "bridge/mqtt/MqttClient.h"

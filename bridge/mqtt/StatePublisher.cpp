@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "bridge/mqtt/StatePublisher.h"
 
-#include "bridge/Discovery.h"
+#include "bridge/discovery/Discovery.h"
 #include "bridge/mqtt/Payloads.h"
 #include "link/ChannelWords.h"
 

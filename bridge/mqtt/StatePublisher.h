@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "bridge/BridgeConfig.h"
-#include "bridge/Discovery.h"
 #include "bridge/TotalsBook.h"
+#include "bridge/discovery/Discovery.h"
 #include "bridge/module/ModuleDriver.h"
 #include "bridge/module/ModuleListener.h"
 #include "bridge/mqtt/MqttClient.h"

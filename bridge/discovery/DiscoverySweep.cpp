@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/DiscoverySweep.h"
+#include "bridge/discovery/DiscoverySweep.h"
 
 #include <nlohmann/json.hpp>
 
-#include "bridge/Discovery.h"
 #include "bridge/NameRules.h"
+#include "bridge/discovery/Discovery.h"
 
 namespace zr715bridge {
 
