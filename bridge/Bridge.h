@@ -12,8 +12,6 @@
 #include "bridge/BridgeConfig.h"
 #include "bridge/MetricsServer.h"
 #include "bridge/ModuleServer.h"
-#include "bridge/TotalsBook.h"
-#include "bridge/TotalsStore.h"
 #include "bridge/WakeQueue.h"
 #include "bridge/discovery/DiscoverySweep.h"
 #include "bridge/module/ModuleDriver.h"
@@ -21,6 +19,8 @@
 #include "bridge/mqtt/MqttClient.h"
 #include "bridge/mqtt/ServedRecord.h"
 #include "bridge/mqtt/StatePublisher.h"
+#include "bridge/totals/TotalsBook.h"
+#include "bridge/totals/TotalsStore.h"
 #include "link/Poller.h"
 
 namespace zr715bridge {

@@ -11,8 +11,8 @@
 #include "bridge/Bridge.h"
 #include "bridge/ConfigFile.h"
 #include "bridge/Log.h"
-#include "bridge/TotalsForget.h"
-#include "bridge/TotalsStore.h"
+#include "bridge/totals/TotalsForget.h"
+#include "bridge/totals/TotalsStore.h"
 #include "platform/net/DescriptorLimit.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "bridge/BridgeConfig.h"
-#include "bridge/TotalsBook.h"
 #include "bridge/discovery/Discovery.h"
 #include "bridge/module/ModuleDriver.h"
 #include "bridge/module/ModuleListener.h"
 #include "bridge/mqtt/MqttClient.h"
 #include "bridge/mqtt/TopicNames.h"
+#include "bridge/totals/TotalsBook.h"
 
 namespace zr715bridge {
 

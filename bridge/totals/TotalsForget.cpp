@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/TotalsForget.h"
+#include "bridge/totals/TotalsForget.h"
 
 #include <sys/stat.h>
 
@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "bridge/AtomicFile.h"
 #include "bridge/SmallFile.h"
-#include "bridge/TotalsFormat.h"
-#include "bridge/TotalsStore.h"
+#include "bridge/totals/AtomicFile.h"
+#include "bridge/totals/TotalsFormat.h"
+#include "bridge/totals/TotalsStore.h"
 
 namespace zr715bridge {
 

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "bridge/BridgeConfig.h"
-#include "bridge/TotalsBook.h"
+#include "bridge/totals/TotalsBook.h"
 
 namespace zr715bridge {
 

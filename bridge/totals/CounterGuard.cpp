@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/CounterGuard.h"
+#include "bridge/totals/CounterGuard.h"
 
 #include <algorithm>
 #include <array>

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/TotalsStore.h"
+#include "bridge/totals/TotalsStore.h"
 
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
 
-#include "bridge/AtomicFile.h"
 #include "bridge/Log.h"
 #include "bridge/SmallFile.h"
-#include "bridge/TotalsFormat.h"
+#include "bridge/totals/AtomicFile.h"
+#include "bridge/totals/TotalsFormat.h"
 #include "text/Timestamp.h"
 
 namespace zr715bridge {

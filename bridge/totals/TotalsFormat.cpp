@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/TotalsFormat.h"
+#include "bridge/totals/TotalsFormat.h"
 
 #include <charconv>
 #include <nlohmann/json.hpp>

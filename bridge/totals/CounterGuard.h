@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "bridge/CounterTotal.h"
+#include "bridge/totals/CounterTotal.h"
 
 namespace zr715bridge {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bridge/TotalsBook.h"
+#include "bridge/totals/TotalsBook.h"
 
 namespace zr715bridge {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/AtomicFile.h"
+#include "bridge/totals/AtomicFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

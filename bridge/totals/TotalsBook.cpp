@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/TotalsBook.h"
+#include "bridge/totals/TotalsBook.h"
 
 #include <algorithm>
 #include <unordered_map>

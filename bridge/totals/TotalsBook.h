@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "bridge/BridgeConfig.h"
-#include "bridge/CounterGuard.h"
-#include "bridge/CounterTotal.h"
 #include "bridge/module/FreshReadings.h"
+#include "bridge/totals/CounterGuard.h"
+#include "bridge/totals/CounterTotal.h"
 
 namespace zr715bridge {
 
