@@ -11,7 +11,6 @@
 
 #include "bridge/BridgeConfig.h"
 #include "bridge/MetricsServer.h"
-#include "bridge/ModuleServer.h"
 #include "bridge/WakeQueue.h"
 #include "bridge/discovery/DiscoverySweep.h"
 #include "bridge/module/ModuleDriver.h"
@@ -19,6 +18,7 @@
 #include "bridge/mqtt/MqttClient.h"
 #include "bridge/mqtt/ServedRecord.h"
 #include "bridge/mqtt/StatePublisher.h"
+#include "bridge/serve/ModuleServer.h"
 #include "bridge/totals/TotalsBook.h"
 #include "bridge/totals/TotalsStore.h"
 #include "link/Poller.h"

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "bridge/ListenAddress.h"
-#include "bridge/ServedClient.h"
 #include "bridge/module/LineRelay.h"
 #include "bridge/module/ModuleDriver.h"
+#include "bridge/serve/ServedClient.h"
 #include "link/Poller.h"
 #include "platform/net/SocketHandle.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/ModuleServer.h"
+#include "bridge/serve/ModuleServer.h"
 
 #include "bridge/Log.h"
 #include "platform/net/SocketIo.h"
