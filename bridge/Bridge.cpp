@@ -12,7 +12,7 @@
 #include "QuorvelVersion.h"
 #include "bridge/ConfigFile.h"
 #include "bridge/Log.h"
-#include "bridge/MetricsText.h"
+#include "bridge/metrics/MetricsText.h"
 #include "bridge/module/CommandSize.h"
 #include "bridge/mqtt/TopicNames.h"
 

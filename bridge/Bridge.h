@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "bridge/BridgeConfig.h"
-#include "bridge/MetricsServer.h"
 #include "bridge/WakeQueue.h"
 #include "bridge/discovery/DiscoverySweep.h"
+#include "bridge/metrics/MetricsServer.h"
 #include "bridge/module/ModuleDriver.h"
 #include "bridge/module/PollStatistics.h"
 #include "bridge/mqtt/MqttClient.h"

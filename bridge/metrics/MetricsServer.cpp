@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/MetricsServer.h"
+#include "bridge/metrics/MetricsServer.h"
 
 #include <algorithm>
 #include <string_view>

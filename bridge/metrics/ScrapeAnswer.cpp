@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/ScrapeAnswer.h"
+#include "bridge/metrics/ScrapeAnswer.h"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/ScrapeConnection.h"
+#include "bridge/metrics/ScrapeConnection.h"
 
 #include <array>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "bridge/ScrapeRequest.h"
+#include "bridge/metrics/ScrapeRequest.h"
 
 namespace zr715bridge {
 

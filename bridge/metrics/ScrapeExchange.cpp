@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/ScrapeExchange.h"
+#include "bridge/metrics/ScrapeExchange.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "bridge/ScrapeAnswer.h"
+#include "bridge/metrics/ScrapeAnswer.h"
 
 namespace zr715bridge {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "bridge/ListenAddress.h"
-#include "bridge/PageCache.h"
-#include "bridge/ScrapeConnection.h"
+#include "bridge/metrics/PageCache.h"
+#include "bridge/metrics/ScrapeConnection.h"
 #include "link/Poller.h"
 #include "platform/net/SocketHandle.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "bridge/ScrapeExchange.h"
+#include "bridge/metrics/ScrapeExchange.h"
 #include "platform/net/SocketHandle.h"
 
 namespace zr715bridge {
