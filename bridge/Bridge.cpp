@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "QuorvelVersion.h"
-#include "bridge/ConfigFile.h"
 #include "bridge/Log.h"
+#include "bridge/config/ConfigFile.h"
 #include "bridge/metrics/MetricsText.h"
 #include "bridge/module/CommandSize.h"
 #include "bridge/mqtt/TopicNames.h"

@@ -9,8 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "bridge/BridgeConfig.h"
 #include "bridge/WakeQueue.h"
+#include "bridge/config/BridgeConfig.h"
 #include "bridge/discovery/DiscoverySweep.h"
 #include "bridge/metrics/MetricsServer.h"
 #include "bridge/module/ModuleDriver.h"

@@ -9,8 +9,8 @@
 
 #include "QuorvelVersion.h"
 #include "bridge/Bridge.h"
-#include "bridge/ConfigFile.h"
 #include "bridge/Log.h"
+#include "bridge/config/ConfigFile.h"
 #include "bridge/totals/TotalsForget.h"
 #include "bridge/totals/TotalsStore.h"
 #include "platform/net/DescriptorLimit.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bridge/BridgeConfig.h"
+#include "bridge/config/BridgeConfig.h"
 
 namespace zr715bridge {
 

@@ -3,7 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "bridge/NameRules.h"
+#include "bridge/config/NameRules.h"
 #include "bridge/discovery/Discovery.h"
 
 namespace zr715bridge {

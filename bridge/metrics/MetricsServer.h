@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "bridge/ListenAddress.h"
+#include "bridge/config/ListenAddress.h"
 #include "bridge/metrics/PageCache.h"
 #include "bridge/metrics/ScrapeConnection.h"
 #include "link/Poller.h"

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "bridge/BridgeConfig.h"
+#include "bridge/config/BridgeConfig.h"
 #include "bridge/module/LineRelay.h"
 #include "bridge/module/ModuleCommand.h"
 #include "bridge/module/ModuleFigures.h"

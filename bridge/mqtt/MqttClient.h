@@ -10,7 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "bridge/BridgeConfig.h"
+#include "bridge/config/BridgeConfig.h"
 #include "bridge/mqtt/OutboundQueue.h"
 #include "cli/RetrySchedule.h"
 #include "link/Poller.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "bridge/mqtt/ServedRecord.h"
 
-#include "bridge/NameRules.h"
+#include "bridge/config/NameRules.h"
 #include "bridge/mqtt/TopicNames.h"
 
 namespace zr715bridge {

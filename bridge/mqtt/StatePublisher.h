@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/BridgeConfig.h"
+#include "bridge/config/BridgeConfig.h"
 #include "bridge/discovery/Discovery.h"
 #include "bridge/module/ModuleDriver.h"
 #include "bridge/module/ModuleListener.h"

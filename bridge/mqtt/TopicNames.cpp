@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "bridge/mqtt/TopicNames.h"
 
-#include "bridge/NameRules.h"
+#include "bridge/config/NameRules.h"
 
 namespace zr715bridge {
 namespace {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "bridge/ListenAddress.h"
+#include "bridge/config/ListenAddress.h"
 #include "bridge/module/LineRelay.h"
 #include "bridge/module/ModuleDriver.h"
 #include "bridge/serve/ServedClient.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "bridge/SecretSource.h"
+#include "bridge/config/SecretSource.h"
 #include "link/ProtocolConstants.h"
 #include "link/Reply.h"
 #include "module/LineAssembler.h"

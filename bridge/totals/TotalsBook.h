@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/BridgeConfig.h"
+#include "bridge/config/BridgeConfig.h"
 #include "bridge/module/FreshReadings.h"
 #include "bridge/totals/CounterGuard.h"
 #include "bridge/totals/CounterTotal.h"

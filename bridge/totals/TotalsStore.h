@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "bridge/BridgeConfig.h"
+#include "bridge/config/BridgeConfig.h"
 #include "bridge/totals/TotalsBook.h"
 
 namespace zr715bridge {

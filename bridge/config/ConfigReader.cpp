@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/ConfigReader.h"
+#include "bridge/config/ConfigReader.h"
 
 namespace zr715bridge {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/SecretSource.h"
+#include "bridge/config/SecretSource.h"
 
 #include <cstdlib>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/ConfigFile.h"
+#include "bridge/config/ConfigFile.h"
 
 #include <unistd.h>
 
@@ -11,10 +11,10 @@
 #include <string_view>
 #include <utility>
 
-#include "bridge/ConfigReader.h"
-#include "bridge/NameRules.h"
-#include "bridge/SecretSource.h"
 #include "bridge/SmallFile.h"
+#include "bridge/config/ConfigReader.h"
+#include "bridge/config/NameRules.h"
+#include "bridge/config/SecretSource.h"
 #include "link/ModuleAddress.h"
 
 namespace zr715bridge {

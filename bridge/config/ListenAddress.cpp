@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/ListenAddress.h"
+#include "bridge/config/ListenAddress.h"
 
 #include <arpa/inet.h>
 

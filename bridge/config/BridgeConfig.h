@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/ListenAddress.h"
+#include "bridge/config/ListenAddress.h"
 #include "link/ProtocolConstants.h"
 
 namespace zr715bridge {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/BridgeConfig.h"
+#include "bridge/config/BridgeConfig.h"
 
 namespace zr715bridge {
 
