@@ -10,11 +10,11 @@
 #include <thread>
 
 #include "QuorvelVersion.h"
-#include "bridge/CommandSize.h"
-#include "bridge/ConfigFile.h"
 #include "bridge/Log.h"
-#include "bridge/MetricsText.h"
-#include "bridge/TopicNames.h"
+#include "bridge/config/ConfigFile.h"
+#include "bridge/metrics/MetricsText.h"
+#include "bridge/module/CommandSize.h"
+#include "bridge/mqtt/TopicNames.h"
 
 namespace zr715bridge {
 namespace {

@@ -9,18 +9,18 @@
 #include <unordered_map>
 #include <vector>
 
-#include "bridge/BridgeConfig.h"
-#include "bridge/DiscoverySweep.h"
-#include "bridge/MetricsServer.h"
-#include "bridge/ModuleDriver.h"
-#include "bridge/ModuleServer.h"
-#include "bridge/MqttClient.h"
-#include "bridge/PollStatistics.h"
-#include "bridge/ServedRecord.h"
-#include "bridge/StatePublisher.h"
-#include "bridge/TotalsBook.h"
-#include "bridge/TotalsStore.h"
 #include "bridge/WakeQueue.h"
+#include "bridge/config/BridgeConfig.h"
+#include "bridge/discovery/DiscoverySweep.h"
+#include "bridge/metrics/MetricsServer.h"
+#include "bridge/module/ModuleDriver.h"
+#include "bridge/module/PollStatistics.h"
+#include "bridge/mqtt/MqttClient.h"
+#include "bridge/mqtt/ServedRecord.h"
+#include "bridge/mqtt/StatePublisher.h"
+#include "bridge/serve/ModuleServer.h"
+#include "bridge/totals/TotalsBook.h"
+#include "bridge/totals/TotalsStore.h"
 #include "link/Poller.h"
 
 namespace zr715bridge {

@@ -9,10 +9,10 @@
 
 #include "QuorvelVersion.h"
 #include "bridge/Bridge.h"
-#include "bridge/ConfigFile.h"
 #include "bridge/Log.h"
-#include "bridge/TotalsForget.h"
-#include "bridge/TotalsStore.h"
+#include "bridge/config/ConfigFile.h"
+#include "bridge/totals/TotalsForget.h"
+#include "bridge/totals/TotalsStore.h"
 #include "platform/net/DescriptorLimit.h"
 
 namespace {

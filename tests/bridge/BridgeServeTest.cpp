@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "BridgeFixture.h"
-#include "bridge/ModuleServer.h"
-#include "bridge/ServedClient.h"
+#include "bridge/serve/ModuleServer.h"
+#include "bridge/serve/ServedClient.h"
 #include "tests/sim/RawClient.h"
 #include "tests/support/BuiltPaths.h"
 

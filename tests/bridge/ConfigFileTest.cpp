@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/ConfigFile.h"
+#include "bridge/config/ConfigFile.h"
 
 #include <sys/stat.h>
 
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "bridge/NameRules.h"
+#include "bridge/config/NameRules.h"
 
 #include "tests/support/TemporaryDirectory.h"
 

@@ -6,8 +6,8 @@
 #include <limits>
 #include <vector>
 
-#include "bridge/CounterGuard.h"
-#include "bridge/TotalsBook.h"
+#include "bridge/totals/CounterGuard.h"
+#include "bridge/totals/TotalsBook.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/MetricsText.h"
+#include "bridge/metrics/MetricsText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/NameRules.h"
+#include "bridge/config/NameRules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/OutboundQueue.h"
+#include "bridge/mqtt/OutboundQueue.h"
 
 #include <gtest/gtest.h>
 

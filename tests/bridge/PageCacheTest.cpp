@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/PageCache.h"
+#include "bridge/metrics/PageCache.h"
 
 #include <gtest/gtest.h>
 

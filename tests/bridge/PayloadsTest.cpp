@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/Payloads.h"
+#include "bridge/mqtt/Payloads.h"
 
 #include <gtest/gtest.h>
 

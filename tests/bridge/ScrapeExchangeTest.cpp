@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/ScrapeExchange.h"
+#include "bridge/metrics/ScrapeExchange.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "bridge/ScrapeAnswer.h"
+#include "bridge/metrics/ScrapeAnswer.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/ScrapeRequest.h"
+#include "bridge/metrics/ScrapeRequest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/ServedClient.h"
+#include "bridge/serve/ServedClient.h"
 
 #include <gtest/gtest.h>
 

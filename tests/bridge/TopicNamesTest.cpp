@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/TopicNames.h"
+#include "bridge/mqtt/TopicNames.h"
 
 #include <gtest/gtest.h>
 

@@ -14,9 +14,9 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "bridge/AtomicFile.h"
-#include "bridge/TotalsFormat.h"
-#include "bridge/TotalsStore.h"
+#include "bridge/totals/AtomicFile.h"
+#include "bridge/totals/TotalsFormat.h"
+#include "bridge/totals/TotalsStore.h"
 #include "tests/support/FileText.h"
 #include "tests/support/TemporaryDirectory.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "bridge/ScrapeAnswer.h"
-#include "bridge/ScrapeExchange.h"
+#include "bridge/metrics/ScrapeAnswer.h"
+#include "bridge/metrics/ScrapeExchange.h"
 
 namespace {
 
