@@ -3,6 +3,7 @@
 #include "tests/panel/PanelOperator.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -148,6 +149,13 @@ void WindowAnswer::Look() {
             m_timer->timer.stop();
             return;
         }
+        // The file dialog may have put a name of its own in the field as its folder came in.
+        auto* name = m_timer->window->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (name != nullptr && name->text() != QString::fromStdString(m_text)) {
+            name->setFocus();
+            name->selectAll();
+            name->insert(QString::fromStdString(m_text));
+        }
         PressAnswerKey(*m_timer->window, m_key);
         return;
     }
@@ -163,7 +171,14 @@ void WindowAnswer::Look() {
             m_focusedName = edit->accessibleName().toStdString();
             edit->selectAll();
         }
-        QTest::keyClicks(focus, QString::fromStdString(m_text));
+        // Into a file dialog the path goes in one piece, as pasted: each typed character would
+        // set its completion and its folder's listing going.
+        if (auto* edit = qobject_cast<QLineEdit*>(focus);
+            edit != nullptr && qobject_cast<QFileDialog*>(window) != nullptr) {
+            edit->insert(QString::fromStdString(m_text));
+        } else {
+            QTest::keyClicks(focus, QString::fromStdString(m_text));
+        }
         m_answered = true;
         m_timer->window = window;
         PressAnswerKey(*window, m_key);
