@@ -33,6 +33,24 @@ bool ConnectPanel(CIoPanelDlg& panel, std::uint16_t port) {
     return panel.m_bOnline;
 }
 
+// Keeps in `longest` the longest gap between the ticks of a 5 ms timer while it lives.
+class StallProbe {
+  public:
+    explicit StallProbe(Clock::duration& longest) : m_longest(longest) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const Clock::time_point now = Clock::now();
+            m_longest = std::max(m_longest, now - m_lastTick);
+            m_lastTick = now;
+        });
+        m_timer.start(5);
+    }
+
+  private:
+    Clock::duration& m_longest;
+    Clock::time_point m_lastTick = Clock::now();
+    QTimer m_timer;
+};
+
 // The trend and the traffic windows open, following what the panel reads.
 void OpenWindows(CIoPanelDlg& panel) {
     panel.m_windows.OnCommand(res::IDM_TREND, panel);
@@ -71,14 +89,7 @@ void BM_EventLoopStall(benchmark::State& state) {
     }
     Clock::duration longestGap{};
     for (auto _ : state) {
-        Clock::time_point lastTick = Clock::now();
-        QTimer probe;
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            const Clock::time_point now = Clock::now();
-            longestGap = std::max(longestGap, now - lastTick);
-            lastTick = now;
-        });
-        probe.start(5);
+        const StallProbe probe(longestGap);
         panel.OnRefresh();
         RunUntilIdle(panel);
     }
@@ -101,14 +112,7 @@ void BM_TrafficStall(benchmark::State& state) {
     Clock::duration longestGap{};
     for (auto _ : state) {
         const std::uint64_t until = panel.m_history.Traffic().NextSequence() + kLines;
-        Clock::time_point lastTick = Clock::now();
-        QTimer probe;
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            const Clock::time_point now = Clock::now();
-            longestGap = std::max(longestGap, now - lastTick);
-            lastTick = now;
-        });
-        probe.start(5);
+        const StallProbe probe(longestGap);
         while (panel.m_history.Traffic().NextSequence() < until) {
             panel.OnRefresh();
             RunUntilIdle(panel);

@@ -55,7 +55,7 @@ bool PanelWindows::OnCommand(int commandId, platform::DialogWindow& panel) {
             m_traffic.Open(panel);
             return true;
         case res::IDM_CHANNEL_NAMES:
-            EditNames(panel);
+            EditNames();
             return true;
         default:
             return false;
@@ -72,7 +72,7 @@ void PanelWindows::CloseAll() {
     m_traffic.Close();
 }
 
-void PanelWindows::EditNames(platform::DialogWindow&) {
+void PanelWindows::EditNames() {
     ChannelNamesDlg dialog(m_history.Names());
     if (dialog.DoModal() != ChannelNamesDlg::kSaved) {
         return;

@@ -37,7 +37,7 @@ class PanelWindows {
     TrafficWindow& Traffic() { return m_traffic; }
 
   private:
-    void EditNames(platform::DialogWindow& panel);
+    void EditNames();
 
     history::PanelHistory& m_history;
     TrendWindow m_trend;

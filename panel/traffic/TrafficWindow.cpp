@@ -5,6 +5,7 @@
 
 #include "history/FileExport.h"
 #include "history/TrafficText.h"
+#include "panel/WindowPlaces.h"
 #include "platform/ui/DialogWindow.h"
 #include "platform/ui/MessageBox.h"
 
@@ -27,14 +28,13 @@ constexpr StripControl kTrafficStrip[] = {
      "Copy the selected lines"},
 };
 
-constexpr platform::ToolWindowLayout kTrafficLayout{
-    "Traffic",
-    kTrafficStrip,
-    platform::ToolBody::List,
-    "Lines sent to and received from the module",
-    {760, 480},
-    {"quorvel", "panel", "windows", "Software\\Quorvel\\Windows"},
-    "traffic-"};
+constexpr platform::ToolWindowLayout kTrafficLayout{"Traffic",
+                                                    kTrafficStrip,
+                                                    platform::ToolBody::List,
+                                                    "Lines sent to and received from the module",
+                                                    {760, 480},
+                                                    kWindowPlaces,
+                                                    "traffic-"};
 
 constexpr char kTrafficTitle[] = "Traffic";
 

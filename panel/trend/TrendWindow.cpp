@@ -2,6 +2,7 @@
 #include "panel/trend/TrendWindow.h"
 
 #include "history/FileExport.h"
+#include "panel/WindowPlaces.h"
 #include "platform/ui/DialogWindow.h"
 #include "platform/ui/MessageBox.h"
 
@@ -29,16 +30,9 @@ constexpr StripControl kTrendStrip[] = {
      "Follow the newest readings"},
 };
 
-// $XDG_CONFIG_HOME/quorvel/panel.conf under Qt, HKEY_CURRENT_USER\Software\Quorvel\Windows on
-// Windows.
 constexpr platform::ToolWindowLayout kTrendLayout{
-    "Trend",
-    kTrendStrip,
-    platform::ToolBody::Drawing,
-    "Trend of the channels",
-    {900, 520},
-    {"quorvel", "panel", "windows", "Software\\Quorvel\\Windows"},
-    "trend-"};
+    "Trend",       kTrendStrip, platform::ToolBody::Drawing, "Trend of the channels", {900, 520},
+    kWindowPlaces, "trend-"};
 
 constexpr char kTrendTitle[] = "Trend";
 constexpr char kCsvFilter[] = "CSV files (*.csv)";

@@ -23,15 +23,6 @@ using namespace std::chrono_literals;
 
 using PanelWindowsTest = PanelModuleFixture;
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 std::vector<std::string> Fields(const std::string& row) {
     std::vector<std::string> fields;
     std::string field;
@@ -152,7 +143,7 @@ TEST_F(PanelWindowsTest, SavedTrendAndTrafficHoldWhatWentOverTheWireGapsIncluded
     EXPECT_TRUE(boxes.Boxes().empty());
 
     // Two full polls (Connect's and Refresh's): a row per channel each.
-    const std::vector<std::string> rows = Lines(FileText(csv));
+    const std::vector<std::string> rows = TextLines(FileText(csv));
     ASSERT_EQ(rows.size(), 1u + 16u) << FileText(csv);
     EXPECT_EQ(rows[0], "time,channel,name,input,counter");
     for (std::size_t i = 1; i < rows.size(); ++i) {
@@ -174,7 +165,7 @@ TEST_F(PanelWindowsTest, SavedTrendAndTrafficHoldWhatWentOverTheWireGapsIncluded
     std::string sent;
     int noReply = 0;
     int named = 0;
-    for (std::string line : Lines(traffic)) {
+    for (std::string line : TextLines(traffic)) {
         constexpr std::string_view kName = " [Press]";
         if (line.ends_with(kName)) {
             ++named;
@@ -208,12 +199,12 @@ TEST_F(PanelWindowsTest, CtrlRRecordsEachReadingAsItComesUntilCtrlRAgain) {
         EXPECT_EQ(WindowTitle(p.m_windows.Trend()), "Trend - recording to " + path);
         ClickAndWait(p, res::IDC_REFRESH);
         ClickAndWait(p, res::IDC_REFRESH);
-        EXPECT_EQ(Lines(FileText(path)).size(), 1u + 16u);
+        EXPECT_EQ(TextLines(FileText(path)).size(), 1u + 16u);
         PressControlKey(p.m_windows.Trend(), 'R');
         EXPECT_EQ(WindowTitle(p.m_windows.Trend()), "Trend");
         ClickAndWait(p, res::IDC_REFRESH);
     });
-    const std::vector<std::string> rows = Lines(FileText(path));
+    const std::vector<std::string> rows = TextLines(FileText(path));
     ASSERT_EQ(rows.size(), 1u + 16u);
     EXPECT_EQ(rows[0], "time,channel,name,input,counter");
     EXPECT_NE(rows[6].find(",6,,0,66"), std::string::npos) << rows[6];

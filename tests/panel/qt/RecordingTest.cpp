@@ -25,15 +25,6 @@ using namespace std::chrono_literals;
 
 using RecordingTest = PanelModuleFixture;
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 // Files this process writes can grow to `bytes` at most while it lives; a write past it fails
 // as on a full disk.
 class FileSizeLimit {
@@ -86,7 +77,7 @@ TEST_F(RecordingTest, ADiskThatFillsUpStopsTheRecordingWithWholeRowsAndSaysSo) {
     ASSERT_LE(written.size(), kRoom);
     ASSERT_FALSE(written.empty());
     EXPECT_EQ(written.back(), '\n');
-    for (const std::string& row : Lines(written)) {
+    for (const std::string& row : TextLines(written)) {
         EXPECT_EQ(std::count(row.begin(), row.end(), ','), 4) << row;
     }
 }
